@@ -1,0 +1,78 @@
+#pragma once
+// The process's HTTP session: what the app needs of a phone platform's shared URL session,
+// over one QNetworkAccessManager.
+//
+// GET only, with no headers of our own. An idle time-out (no bytes for that long fails the
+// request; a slow but steady answer does not), redirections followed except to a less safe
+// scheme, cookies kept in memory for the life of the process, gzip and deflate decoded, TLS
+// verified against the system's CA store (SSL_CERT_FILE honoured).
+
+#include "platform/main_task.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <variant>
+
+class QNetworkAccessManager;
+
+namespace quillnest {
+
+// Any answer from the other end: an HTTP answer with its status (whatever the status), or a
+// non-HTTP answer (file:, data:) with status -1.
+struct HttpAnswer {
+  int status = -1;  // -1: the answer carries no HTTP status
+  QByteArray body;
+};
+
+// The request got no answer at all.
+struct TransportFailure {
+  enum class Kind {
+    ConnectionRefused,
+    HostNotFound,
+    TimedOut,
+    SecureConnectionFailed,
+    ConnectionLost,
+    Cancelled,
+    UnsupportedUrl,
+    TooManyRedirects,
+    InsecureRedirect,
+    AnswerTooLarge,
+    Other,
+  };
+  Kind kind = Kind::Other;
+  QString description;  // one line of Chinese, readable by a user
+};
+
+using HttpResult = std::variant<HttpAnswer, TransportFailure>;
+
+class HttpSession {
+ public:
+  // The session every request of the app goes through. Created on first use, on the main
+  // thread, and kept until the process ends.
+  static HttpSession& shared();
+
+  HttpSession();
+  ~HttpSession();
+  HttpSession(const HttpSession&) = delete;
+  HttpSession& operator=(const HttpSession&) = delete;
+
+  // Sends a GET for `url` and completes on the main thread with the answer or the failure.
+  // Fails with `idleTimeout` when no byte arrives for that long. Cancelling the awaiting task
+  // aborts the request: the result is then a Cancelled failure.
+  Task<HttpResult> get(QUrl url, std::chrono::milliseconds idleTimeout);
+
+  QNetworkAccessManager& manager();
+
+ private:
+  std::unique_ptr<QNetworkAccessManager> manager_;
+};
+
+// The Chinese one-line description of a transport failure of this kind; `detail` (Qt's own
+// words) is appended only to the generic fallback.
+QString describeTransportFailure(TransportFailure::Kind kind, const QString& detail = {});
+
+}  // namespace quillnest

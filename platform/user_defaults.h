@@ -1,0 +1,56 @@
+#pragma once
+// The per-user settings store, standing in for a phone platform's user defaults: texts under
+// keys, in the standard per-user settings file of organisation and application "Quillnest"
+// (under XDG_CONFIG_HOME when set). "Absent" and "empty text" are different values; every
+// write reaches the disk at once.
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace quillnest {
+
+class UserDefaults {
+ public:
+  // The store of this user, shared by the whole process.
+  static UserDefaults& standard();
+
+  // A store in the settings file at `filePath` (tests give each case its own file).
+  explicit UserDefaults(const QString& filePath);
+  ~UserDefaults();
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
+
+  // The text stored under `key`, or nothing when no value is stored there.
+  std::optional<QString> string(const QString& key) const;
+  // Stores `value` under `key` and writes the file before returning.
+  void setString(const QString& key, const QString& value);
+  void remove(const QString& key);
+
+ private:
+  UserDefaults();
+  std::unique_ptr<QSettings> settings_;
+};
+
+// A text setting with a built-in default that applies while nothing is stored under its key.
+// The default itself is never written.
+class TextSetting {
+ public:
+  TextSetting(UserDefaults& defaults, QString key, QString builtInDefault)
+      : defaults_(&defaults), key_(std::move(key)), default_(std::move(builtInDefault)) {}
+
+  QString value() const { return defaults_->string(key_).value_or(default_); }
+  void setValue(const QString& value) { defaults_->setString(key_, value); }
+  const QString& key() const { return key_; }
+  const QString& builtInDefault() const { return default_; }
+
+ private:
+  UserDefaults* defaults_;
+  QString key_;
+  QString default_;
+};
+
+}  // namespace quillnest

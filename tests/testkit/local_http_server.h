@@ -1,0 +1,69 @@
+#pragma once
+// A scriptable HTTP/1.1 server on 127.0.0.1 for tests, running on the test's own event loop
+// (the client under test is asynchronous on the same thread, so no second thread is needed).
+// Each request is answered by the handler's script: a status with headers and a body, sent at
+// once or in timed pieces, or left unanswered, or cut off.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace quillnest::testing {
+
+struct ServedRequest {
+  QByteArray method;
+  QByteArray target;  // path and query, as sent
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QByteArray header(const QByteArray& name) const;  // case-insensitive; empty when absent
+};
+
+struct ScriptedReply {
+  int status = 200;
+  QList<QPair<QByteArray, QByteArray>> headers;  // Content-Length is added unless present
+  QByteArray body;
+
+  // Raw bytes sent in place of a rendered reply, when set (for malformed answers).
+  QByteArray raw;
+  // Send the (rendered or raw) bytes in pieces of this size, one every `pieceInterval`.
+  qsizetype pieceSize = 0;
+  std::chrono::milliseconds pieceInterval{0};
+  // Accept the request and never send a byte.
+  bool neverAnswer = false;
+  // Close the connection after this many bytes of the reply have gone out (-1: never).
+  qsizetype closeAfterBytes = -1;
+
+  static ScriptedReply ok(QByteArray body, QByteArray contentType = "application/json");
+  static ScriptedReply withStatus(int status, QByteArray body = {});
+};
+
+class LocalHttpServer : public QObject {
+ public:
+  using Handler = std::function<ScriptedReply(const ServedRequest&)>;
+
+  explicit LocalHttpServer(Handler handler = {});
+  ~LocalHttpServer() override;
+
+  void setHandler(Handler handler);
+  // "http://127.0.0.1:<port>" followed by `path`.
+  QString url(const QString& path = {}) const;
+  quint16 port() const;
+
+  // Requests received so far, in order.
+  const std::vector<ServedRequest>& requests() const { return requests_; }
+  int requestCount() const { return static_cast<int>(requests_.size()); }
+
+ private:
+  void onNewConnection();
+  QTcpServer server_;
+  Handler handler_;
+  std::vector<ServedRequest> requests_;
+};
+
+}  // namespace quillnest::testing
