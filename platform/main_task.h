@@ -153,6 +153,21 @@ class Promise<void> : public PromiseBase {
 
 }  // namespace detail
 
+namespace detail {
+template <class T>
+struct TaskAwaiter {
+  std::coroutine_handle<Promise<T>> child;
+  bool await_ready() noexcept { return false; }
+  template <class ParentPromise>
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<ParentPromise> parent) noexcept {
+    child.promise().setControl(parent.promise().control());
+    child.promise().setContinuation(parent);
+    return child;
+  }
+  T await_resume() { return child.promise().takeValue(); }
+};
+}  // namespace detail
+
 template <class T>
 class [[nodiscard]] Task {
  public:
@@ -181,20 +196,7 @@ class [[nodiscard]] Task {
   }
 
   // Awaiting a task runs it as a child of the awaiting task: same control, same cancellation.
-  auto operator co_await() && noexcept {
-    struct Awaiter {
-      std::coroutine_handle<promise_type> child;
-      bool await_ready() noexcept { return false; }
-      template <class ParentPromise>
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<ParentPromise> parent) noexcept {
-        child.promise().setControl(parent.promise().control());
-        child.promise().setContinuation(parent);
-        return child;
-      }
-      T await_resume() { return child.promise().takeValue(); }
-    };
-    return Awaiter{handle_};
-  }
+  detail::TaskAwaiter<T> operator co_await() && noexcept { return detail::TaskAwaiter<T>{handle_}; }
 
  private:
   friend class detail::Promise<T>;
@@ -220,22 +222,26 @@ inline Task<void> Promise<void>::get_return_object() noexcept {
 // Awaitable that hands the awaiting task's control to `body`, for leaf operations (a network
 // request, a timer) that must install a cancel hook. `body(control, resume)` starts the
 // operation and arranges for `resume()` to be called once, on any thread, when it is over.
+namespace detail {
 template <class Start>
-auto suspendWithControl(Start start) {
-  struct Awaiter {
-    Start start;
-    bool await_ready() noexcept { return false; }
-    template <class Promise>
-    void await_suspend(std::coroutine_handle<Promise> handle) {
-      TaskHandle control = handle.promise().control();
-      start(control, [handle, control] {
-        if (control) control->clearCancelHook();
-        detail::resumeOnMainThread(handle);
-      });
-    }
-    void await_resume() noexcept {}
-  };
-  return Awaiter{std::move(start)};
+struct ControlAwaiter {
+  Start start;
+  bool await_ready() noexcept { return false; }
+  template <class Promise>
+  void await_suspend(std::coroutine_handle<Promise> handle) {
+    TaskHandle control = handle.promise().control();
+    start(control, [handle, control] {
+      if (control) control->clearCancelHook();
+      resumeOnMainThread(handle);
+    });
+  }
+  void await_resume() noexcept {}
+};
+}  // namespace detail
+
+template <class Start>
+detail::ControlAwaiter<Start> suspendWithControl(Start start) {
+  return detail::ControlAwaiter<Start>{std::move(start)};
 }
 
 }  // namespace quillnest

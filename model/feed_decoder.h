@@ -1,0 +1,28 @@
+#pragma once
+// Decoding the diary feed: strict, whole or nothing.
+//
+// The body must be UTF-8 JSON whose top-level value is an object with an "entries" array of
+// entry objects, each with the seven members of an entry, of exactly their types: no value is
+// converted, null is a wrong value and not an absent one, names match exactly, other members
+// are ignored. One bad entry fails the whole feed. A failure says, in Chinese, what was wrong
+// and where: the JSON error and its byte offset, or the entry (position, and id when it has
+// one) and the member.
+
+#include "model/diary_entry.h"
+
+#include <QString>
+
+#include <string_view>
+#include <variant>
+
+namespace quillnest {
+
+struct FeedDecodeFailure {
+  QString description;
+};
+
+using FeedDecodeResult = std::variant<DiaryResponse, FeedDecodeFailure>;
+
+FeedDecodeResult decodeFeed(std::string_view body);
+
+}  // namespace quillnest

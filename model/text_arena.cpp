@@ -1,0 +1,53 @@
+#include "model/text_arena.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillnest {
+namespace {
+constexpr std::size_t kMinimumBlock = 16 * 1024;
+}
+
+TextArena::TextArena(std::size_t expectedBytes) {
+  if (expectedBytes > 0) {
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(expectedBytes));
+    next_ = blocks_.back().get();
+    left_ = expectedBytes;
+    reserved_ = expectedBytes;
+  }
+}
+
+void* TextArena::allocate(std::size_t size, std::size_t alignment) {
+  auto misalignment = reinterpret_cast<std::uintptr_t>(next_) & (alignment - 1);
+  std::size_t padding = misalignment ? alignment - misalignment : 0;
+  if (next_ == nullptr || padding + size > left_) {
+    // Grow geometrically so that a feed larger than expected still takes few blocks.
+    const std::size_t blockSize = std::max({kMinimumBlock, size + alignment, reserved_ / 2});
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
+    next_ = blocks_.back().get();
+    left_ = blockSize;
+    reserved_ += blockSize;
+    misalignment = reinterpret_cast<std::uintptr_t>(next_) & (alignment - 1);
+    padding = misalignment ? alignment - misalignment : 0;
+  }
+  std::byte* result = next_ + padding;
+  next_ = result + size;
+  left_ -= padding + size;
+  return result;
+}
+
+DiaryText TextArena::copyText(std::string_view utf8, TextForm form) {
+  if (utf8.empty()) return DiaryText("", 0, TextForm::Nfc);
+  auto* bytes = static_cast<char*>(allocate(utf8.size(), 1));
+  std::memcpy(bytes, utf8.data(), utf8.size());
+  return DiaryText(bytes, static_cast<std::uint32_t>(utf8.size()), form);
+}
+
+std::span<const DiaryText> TextArena::copyList(std::span<const DiaryText> items) {
+  if (items.empty()) return {};
+  auto* copy = static_cast<DiaryText*>(allocate(items.size_bytes(), alignof(DiaryText)));
+  std::uninitialized_copy(items.begin(), items.end(), copy);
+  return {copy, items.size()};
+}
+
+}  // namespace quillnest

@@ -1,0 +1,103 @@
+#include "store/diary_store.h"
+
+#include "model/feed_decoder.h"
+#include "platform/url_rule.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quillnest {
+
+QString defaultApiBase() { return QStringLiteral(QUILLNEST_DEFAULT_API_BASE); }
+
+TextSetting apiBaseSetting(UserDefaults& defaults) {
+  return TextSetting(defaults, QString::fromUtf16(kApiBaseKey), defaultApiBase());
+}
+
+DiaryStore::DiaryStore(QObject* parent) : DiaryStore(Dependencies{}, parent) {}
+
+DiaryStore::DiaryStore(Dependencies dependencies, QObject* parent)
+    : QObject(parent),
+      session_(dependencies.session ? dependencies.session : &HttpSession::shared()),
+      apiBase_(apiBaseSetting(dependencies.defaults ? *dependencies.defaults
+                                                    : UserDefaults::standard())),
+      requestTimeout_(dependencies.requestTimeout) {}
+
+void sortNewestDayFirst(std::vector<DiaryEntry>& entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const DiaryEntry& a, const DiaryEntry& b) {
+    return DiaryText::compare(a.date(), b.date()) > 0;
+  });
+}
+
+Task<void> DiaryStore::refresh() {
+  // Tested and set in one step before the first suspension: two refreshes never both pass.
+  if (loading_) co_return;
+  setLoading(true);
+  setError(std::nullopt);
+
+  const QString address = apiBase_.value() + QStringLiteral("/entries");
+  const std::optional<QUrl> url = parseUrl(address);
+  if (!url) {
+    fail(QStringLiteral("地址格式不对"));
+    co_return;
+  }
+
+  QPointer<DiaryStore> alive(this);
+  HttpResult result = co_await session_->get(*url, requestTimeout_);
+  if (!alive) co_return;
+
+  if (auto* failure = std::get_if<TransportFailure>(&result)) {
+    fail(QStringLiteral("连不上：") + failure->description);
+    co_return;
+  }
+  auto& answer = std::get<HttpAnswer>(result);
+  if (answer.status != 200) {
+    fail(QStringLiteral("服务器返回 %1").arg(answer.status));
+    co_return;
+  }
+
+  FeedDecodeResult decoded =
+      decodeFeed(std::string_view(answer.body.constData(), static_cast<std::size_t>(answer.body.size())));
+  answer.body = QByteArray();  // the bytes are no longer needed once decoded
+  if (auto* decodeFailure = std::get_if<FeedDecodeFailure>(&decoded)) {
+    fail(QStringLiteral("连不上：") + decodeFailure->description);
+    co_return;
+  }
+  std::vector<DiaryEntry> entries = std::move(std::get<DiaryResponse>(decoded).entries);
+  sortNewestDayFirst(entries);
+  setEntries(std::move(entries));
+  setLastUpdated(QDateTime::currentDateTime());
+  setLoading(false);
+}
+
+void DiaryStore::fail(QString message) {
+  setError(std::move(message));
+  setLoading(false);
+}
+
+void DiaryStore::setLoading(bool loading) {
+  emit objectWillChange();
+  loading_ = loading;
+  emit loadingChanged();
+}
+
+void DiaryStore::setError(std::optional<QString> error) {
+  emit objectWillChange();
+  error_ = std::move(error);
+  emit errorChanged();
+}
+
+void DiaryStore::setEntries(std::vector<DiaryEntry> entries) {
+  emit objectWillChange();
+  entries_ = std::move(entries);
+  emit entriesChanged();
+}
+
+void DiaryStore::setLastUpdated(QDateTime time) {
+  emit objectWillChange();
+  lastUpdated_ = std::move(time);
+  emit lastUpdatedChanged();
+}
+
+}  // namespace quillnest
