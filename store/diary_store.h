@@ -59,6 +59,9 @@ class DiaryStore : public QObject {
   // Fetches the feed and updates the state; every outcome arrives through the fields. A call
   // made while another refresh is in flight ends at once without touching anything.
   Task<void> refresh();
+  // Starts a refresh as an unstructured task on the main thread, its handle dropped: for
+  // buttons, whose task outlives the screen that started it.
+  Q_INVOKABLE void startRefresh() { (void)refresh().start(); }
 
   bool hasEntries() const { return !entries_.empty(); }
   bool hasError() const { return error_.has_value(); }

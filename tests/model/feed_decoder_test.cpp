@@ -1,0 +1,170 @@
+#include "model/feed_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillnest {
+namespace {
+
+// A well-formed entry object with `id`, and with `replace` spliced in place of its members
+// when given (the member list as JSON text without braces).
+std::string entry(const std::string& id = "e-1", const std::string& members = {}) {
+  if (!members.empty()) return "{" + members + "}";
+  return R"({"id":")" + id +
+         R"(","author":"wren","date":"2026-12-17","title":"标题","done":["a"],"problems":[],"body":""})";
+}
+const std::string kGoodMembers =
+    R"("id":"e-9","author":"kpm","date":"2026-12-16","title":"t","done":[],"problems":["p"],"body":"b")";
+
+struct FailureCase {
+  const char* name;
+  std::string body;
+  std::vector<std::string> descriptionHas;  // parts the description must contain
+};
+
+class FeedDecoderFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FeedDecoderFailures, FailWholeWithADescription) {
+  const FailureCase& c = GetParam();
+  const FeedDecodeResult result = decodeFeed(c.body);
+  ASSERT_TRUE(std::holds_alternative<FeedDecodeFailure>(result)) << c.body;
+  const QString description = std::get<FeedDecodeFailure>(result).description;
+  EXPECT_FALSE(description.contains(u'\n')) << "one line";
+  for (const std::string& part : c.descriptionHas) {
+    EXPECT_TRUE(description.contains(QString::fromStdString(part)))
+        << "'" << description.toStdString() << "' lacks '" << part << "'";
+  }
+}
+
+std::string withMember(const std::string& member, const std::string& value) {
+  // kGoodMembers with `member` replaced by `value` (or removed when `value` is empty).
+  std::string members = kGoodMembers;
+  const std::string key = "\"" + member + "\":";
+  const auto start = members.find(key);
+  auto end = start + key.size();
+  int depth = 0;
+  bool inString = false;
+  for (; end < members.size(); ++end) {
+    const char c = members[end];
+    if (inString) {
+      if (c == '\\') ++end;
+      else if (c == '"') inString = false;
+    } else if (c == '"') inString = true;
+    else if (c == '[') ++depth;
+    else if (c == ']') --depth;
+    else if (c == ',' && depth == 0) break;
+  }
+  if (value.empty()) {
+    members.erase(start, end - start + (end < members.size() ? 1 : 0));
+    if (!members.empty() && members.back() == ',') members.pop_back();
+  } else {
+    members.replace(start, end - start, key + value);
+  }
+  return "{\"entries\":[" + entry() + "," + entry("", members) + "]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeedDecoderFailures,
+    ::testing::Values(
+        FailureCase{"EmptyBody", "", {"空"}},
+        FailureCase{"Whitespace", " \n", {"空"}},
+        FailureCase{"NotJson", R"({"entries": [})", {"JSON", "字节偏移 13"}},
+        FailureCase{"TrailingGarbage", R"({"entries": []} x)", {"多余", "字节偏移 16"}},
+        FailureCase{"InvalidUtf8", "{\"entries\": [], \"x\": \"\xff\"}", {"UTF-8", "字节偏移 22"}},
+        FailureCase{"TopLevelArray", "[]", {"顶层", "数组"}},
+        FailureCase{"TopLevelString", R"("entries")", {"顶层", "字符串"}},
+        FailureCase{"NoEntries", R"({"updated": "x"})", {"\"entries\""}},
+        FailureCase{"EntriesNull", R"({"entries": null})", {"\"entries\"", "null"}},
+        FailureCase{"EntriesObject", R"({"entries": {}})", {"\"entries\"", "对象"}},
+        FailureCase{"EntriesCapitalised", R"({"Entries": []})", {"缺少 \"entries\""}},
+        FailureCase{"EntryNotObject", R"({"entries": [)" + entry() + R"(, 3]})",
+                    {"第 2 条", "数字"}},
+        FailureCase{"MissingBody", withMember("body", ""), {"第 2 条", "e-9", "缺少 \"body\""}},
+        FailureCase{"MissingId", withMember("id", ""), {"第 2 条", "缺少 \"id\""}},
+        FailureCase{"IdNumber", withMember("id", "17"), {"第 2 条", "\"id\"", "数字"}},
+        FailureCase{"TitleNull", withMember("title", "null"), {"e-9", "\"title\"", "null"}},
+        FailureCase{"TitleCapitalised",
+                    "{\"entries\":[{\"id\":\"x\",\"author\":\"a\",\"date\":\"d\",\"Title\":\"t\","
+                    "\"done\":[],\"problems\":[],\"body\":\"\"}]}",
+                    {"缺少 \"title\""}},
+        FailureCase{"DoneNull", withMember("done", "null"), {"\"done\"", "null"}},
+        FailureCase{"DoneString", withMember("done", "\"a\""), {"\"done\"", "字符串"}},
+        FailureCase{"DoneItemNumber", withMember("done", "[\"a\", 2]"),
+                    {"\"done\"", "第 2 项", "数字"}},
+        FailureCase{"ProblemsItemNull", withMember("problems", "[null]"),
+                    {"\"problems\"", "第 1 项", "null"}},
+        FailureCase{"AuthorBool", withMember("author", "true"), {"\"author\"", "布尔值"}},
+        FailureCase{"UpdatedNumber", R"({"entries": [], "updated": 5})", {"\"updated\"", "数字"}},
+        // Members are checked in their order: the first wrong one is named.
+        FailureCase{"FirstWrongMemberNamed",
+                    R"({"entries":[{"id":"q","author":1,"date":null,"title":"t","done":[],)"
+                    R"("problems":[],"body":""}]})",
+                    {"\"author\""}},
+        // An id that would break the one-line message is shown escaped, and long ids cut short.
+        FailureCase{"IdWithLineBreak",
+                    R"({"entries":[{"id":"a\nb","author":"a","date":"d","title":"t","done":[],)"
+                    R"("problems":[]}]})",
+                    {"a\\u000ab", "缺少 \"body\""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FeedDecoder, DecodesAFeedInArrayOrder) {
+  const std::string body = R"({
+    "updated": "2026-12-17T09:00:00Z",
+    "entries": [
+      {"id":"b","author":"kpm","date":"2026-12-16","title":"二","done":[],"problems":[],"body":"","mood":"🙂"},
+      {"id":"a","author":"wren","date":"2026-12-17","title":"一 \"引\" \u00e9 \ud83d\udc1f",
+       "done":["x","x",""],"problems":["p"],"body":"多\n行"}
+    ],
+    "extra": {"ignored": [1, 2, {"deep": null}]}
+  })";
+  const FeedDecodeResult result = decodeFeed(body);
+  ASSERT_TRUE(std::holds_alternative<DiaryResponse>(result))
+      << std::get<FeedDecodeFailure>(result).description.toStdString();
+  const DiaryResponse& feed = std::get<DiaryResponse>(result);
+  ASSERT_EQ(feed.entries.size(), 2u);
+  EXPECT_EQ(feed.updated, "2026-12-17T09:00:00Z");
+  EXPECT_EQ(feed.entries[0].id().utf8(), "b");
+  const DiaryEntry& a = feed.entries[1];
+  EXPECT_EQ(a.title().utf8(), "一 \"引\" é 🐟");
+  ASSERT_EQ(a.done().size(), 3u);
+  EXPECT_EQ(a.done()[1].utf8(), "x");
+  EXPECT_TRUE(a.done()[2].isEmpty());
+  EXPECT_EQ(a.body().utf8(), "多\n行");
+}
+
+TEST(FeedDecoder, AcceptsEmptyTextsListsAndFeeds) {
+  struct Case {
+    const char* body;
+    std::size_t entries;
+    std::optional<std::string> updated;
+  };
+  const Case cases[] = {
+      {R"({"entries": []})", 0, std::nullopt},
+      {R"({"entries": [], "updated": null})", 0, std::nullopt},
+      {R"({"updated": "", "entries": []})", 0, std::string()},
+      {R"({"entries": [{"id":"","author":"","date":"","title":"","done":[],"problems":[],"body":""}]})",
+       1, std::nullopt},
+      // Members in any order, and the first of two duplicates counts.
+      {R"({"entries": [{"body":"","problems":[],"done":[],"title":"","date":"","author":"","id":"x","id":3}]})",
+       1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const FeedDecodeResult result = decodeFeed(c.body);
+    ASSERT_TRUE(std::holds_alternative<DiaryResponse>(result))
+        << c.body << ": " << std::get<FeedDecodeFailure>(result).description.toStdString();
+    EXPECT_EQ(std::get<DiaryResponse>(result).entries.size(), c.entries) << c.body;
+    EXPECT_EQ(std::get<DiaryResponse>(result).updated, c.updated) << c.body;
+  }
+}
+
+TEST(FeedDecoder, DeepNestingFailsWithoutExhaustingTheStack) {
+  const std::string deep = "{\"entries\":[],\"x\":" + std::string(100000, '[') +
+                           std::string(100000, ']') + "}";
+  const FeedDecodeResult result = decodeFeed(deep);
+  ASSERT_TRUE(std::holds_alternative<FeedDecodeFailure>(result));
+  EXPECT_TRUE(std::get<FeedDecodeFailure>(result).description.contains(QStringLiteral("嵌套")));
+}
+
+}  // namespace
+}  // namespace quillnest

@@ -1,0 +1,46 @@
+// The public JSON parsing test suite, read through the feed decoder: each text once in a place
+// of a valid feed where any value is allowed and ignored, and each invalid one also on its own.
+
+#include "model/feed_decoder.h"
+#include "testkit/test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace quillnest {
+namespace {
+
+bool decodes(const QByteArray& body) {
+  return std::holds_alternative<DiaryResponse>(
+      decodeFeed(std::string_view(body.constData(), static_cast<std::size_t>(body.size()))));
+}
+
+TEST(JsonConformance, AcceptsValidAndRejectsInvalidTexts) {
+  const QString folder = testing::sharedDataPath(QStringLiteral("conformance/json-test-suite/test_parsing"));
+  if (folder.isEmpty()) GTEST_SKIP() << "the shared conformance data are not beside this checkout";
+  const QStringList files = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  ASSERT_FALSE(files.isEmpty());
+
+  for (const QString& name : files) {
+    QFile file(QDir(folder).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    const QByteArray text = file.readAll();
+    const QByteArray embedded = "{\"entries\": [], \"x\": " + text + "}";
+    const std::string label = name.toStdString();
+    if (name.startsWith(u"y_")) {
+      EXPECT_TRUE(decodes(embedded)) << label;
+    } else if (name.startsWith(u"n_")) {
+      EXPECT_FALSE(decodes(embedded)) << label;
+      EXPECT_FALSE(decodes(text)) << label << " on its own";
+    } else {
+      // Either verdict is allowed; it must merely come back.
+      (void)decodes(embedded);
+      (void)decodes(text);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillnest
