@@ -1,5 +1,7 @@
 #include "model/author_identity.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 namespace quillnest {
