@@ -2,6 +2,7 @@
 // of a valid feed where any value is allowed and ignored, and each invalid one also on its own.
 
 #include "model/feed_decoder.h"
+#include "model/json_syntax_locator.h"
 #include "testkit/test_support.h"
 
 #include <QDir>
@@ -29,11 +30,17 @@ TEST(JsonConformance, AcceptsValidAndRejectsInvalidTexts) {
     const QByteArray text = file.readAll();
     const QByteArray embedded = "{\"entries\": [], \"x\": " + text + "}";
     const std::string label = name.toStdString();
+    // The plain reader that says where a text breaks must agree with the suite too.
+    const bool located = locateJsonSyntaxError(
+                             std::string_view(text.constData(), static_cast<std::size_t>(text.size())))
+                             .has_value();
     if (name.startsWith(u"y_")) {
       EXPECT_TRUE(decodes(embedded)) << label;
+      EXPECT_FALSE(located) << label;
     } else if (name.startsWith(u"n_")) {
       EXPECT_FALSE(decodes(embedded)) << label;
       EXPECT_FALSE(decodes(text)) << label << " on its own";
+      EXPECT_TRUE(located) << label;
     } else {
       // Either verdict is allowed; it must merely come back.
       (void)decodes(embedded);
