@@ -453,6 +453,8 @@ int main(int argc, char** argv) {
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   server.set_payload_max_length(kMaxRequestBodyBytes);
+  // A stop waits for idle kept-alive connections to time out; keep that wait short.
+  server.set_keep_alive_timeout(1);
 
   server.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
     if (request.path == entriesPath) {
