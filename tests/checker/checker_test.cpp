@@ -170,7 +170,9 @@ TEST_F(CheckerTest, ShowsTheBundledSampleDiary) {
   QString previous;
   for (const auto& day : days) {
     const QString text = day.toObject().value(u"day").toString();
-    if (!previous.isEmpty()) EXPECT_GT(previous, text) << "days newest first";
+    if (!previous.isEmpty()) {
+      EXPECT_GT(previous, text) << "days newest first";
+    }
     previous = text;
   }
 }
