@@ -5,11 +5,13 @@
 // GET only, with no headers of our own. An idle time-out (no bytes for that long fails the
 // request; a slow but steady answer does not), redirections followed except to a less safe
 // scheme, cookies kept in memory for the life of the process, gzip and deflate decoded, TLS
-// verified against the system's CA store (SSL_CERT_FILE honoured).
+// verified against the system's CA store. A PEM file named by SSL_CERT_FILE, as OpenSSL
+// programs understand it, is trusted as well (Qt itself reads only the system's folders).
 
 #include "platform/main_task.h"
 
 #include <QByteArray>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -69,10 +71,11 @@ class HttpSession {
 
  private:
   std::unique_ptr<QNetworkAccessManager> manager_;
+  QSslConfiguration tlsConfiguration_;
 };
 
-// The Chinese one-line description of a transport failure of this kind; `detail` (Qt's own
-// words) is appended only to the generic fallback.
+// The Chinese one-line description of a transport failure of this kind. `detail` is the host
+// for HostNotFound and Qt's own words for Other; the other kinds ignore it.
 QString describeTransportFailure(TransportFailure::Kind kind, const QString& detail = {});
 
 }  // namespace quillnest

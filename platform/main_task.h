@@ -219,6 +219,23 @@ inline Task<void> Promise<void>::get_return_object() noexcept {
 }
 }  // namespace detail
 
+namespace detail {
+struct CurrentControlAwaiter {
+  TaskHandle control;
+  bool await_ready() noexcept { return false; }
+  template <class Promise>
+  bool await_suspend(std::coroutine_handle<Promise> handle) noexcept {
+    control = handle.promise().control();
+    return false;  // goes on at once
+  }
+  TaskHandle await_resume() noexcept { return std::move(control); }
+};
+}  // namespace detail
+
+// Awaitable that gives the awaiting task's control without suspending, so that an operation
+// can see a cancellation that came before it started.
+inline detail::CurrentControlAwaiter currentTaskControl() { return {}; }
+
 // Awaitable that hands the awaiting task's control to `body`, for leaf operations (a network
 // request, a timer) that must install a cancel hook. `body(control, resume)` starts the
 // operation and arranges for `resume()` to be called once, on any thread, when it is over.

@@ -1,0 +1,241 @@
+#include "platform/http_session.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace quillnest {
+namespace {
+
+using Kind = TransportFailure::Kind;
+
+TransportFailure failure(Kind kind, const QString& detail = {}) {
+  return TransportFailure{kind, describeTransportFailure(kind, detail)};
+}
+
+// Qt's trust store, plus the certificates of SSL_CERT_FILE: Qt's OpenSSL backend reads the
+// system's certificate folders but not the variable that OpenSSL programs honour.
+QSslConfiguration trustedTlsConfiguration() {
+  const QString certificateFile = qEnvironmentVariable("SSL_CERT_FILE");
+  if (certificateFile.isEmpty()) return QSslConfiguration::defaultConfiguration();
+  // Loading the system's certificates takes a good tenth of a second: once per file will do.
+  static QHash<QString, QSslConfiguration> loaded;
+  if (const auto known = loaded.constFind(certificateFile); known != loaded.constEnd()) {
+    return *known;
+  }
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  const QList<QSslCertificate> extra = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
+  if (!extra.isEmpty()) {
+    // Naming certificates turns off Qt's loading of the system's on demand: name those too.
+    configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+  }
+  loaded.insert(certificateFile, configuration);
+  return configuration;
+}
+
+// Errors of the network and proxy layers, and answers Qt could not read to their end: there
+// was no whole answer, even when a status line had already come in.
+bool answerFellThrough(QNetworkReply::NetworkError error) {
+  return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+         error == QNetworkReply::ProtocolFailure;
+}
+
+Kind kindOf(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+      return Kind::ConnectionRefused;
+    case QNetworkReply::HostNotFoundError:
+      return Kind::HostNotFound;
+    case QNetworkReply::TimeoutError:
+      return Kind::TimedOut;
+    case QNetworkReply::SslHandshakeFailedError:
+      return Kind::SecureConnectionFailed;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+      return Kind::ConnectionLost;
+    case QNetworkReply::OperationCanceledError:
+      return Kind::Cancelled;
+    case QNetworkReply::ProtocolUnknownError:
+      return Kind::UnsupportedUrl;
+    case QNetworkReply::TooManyRedirectsError:
+      return Kind::TooManyRedirects;
+    case QNetworkReply::InsecureRedirectError:
+      return Kind::InsecureRedirect;
+    default:
+      return Kind::Other;
+  }
+}
+
+// Qt gives some non-HTTP replies (file:) a status of 200; only HTTP has a status to report.
+bool speaksHttp(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// The body of a finished reply. The one place that reads it, so that a limit on its size
+// belongs here and in Exchange::noteArrival().
+QByteArray bodyOf(QNetworkReply& reply) { return reply.readAll(); }
+
+HttpResult resultOf(QNetworkReply& reply) {
+  const QNetworkReply::NetworkError error = reply.error();
+  if (!answerFellThrough(error)) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (speaksHttp(reply.url()) && status.isValid()) {
+      // 404, 500, 401... are answers like 200: for a status of 400 and up, Qt's error code
+      // only restates it. Below 400 an error is about the body (it would not decompress).
+      if (error == QNetworkReply::NoError || status.toInt() >= 400) {
+        return HttpAnswer{status.toInt(), bodyOf(reply)};
+      }
+    } else if (error == QNetworkReply::NoError) {
+      return HttpAnswer{-1, bodyOf(reply)};
+    }
+  }
+  const Kind kind = kindOf(error);
+  if (kind == Kind::HostNotFound) return failure(kind, reply.url().host());
+  return failure(kind, reply.errorString());
+}
+
+// One request in flight. It ends exactly once, with whichever comes first: the reply
+// finishing, the idle timer running out, or the awaiting task being cancelled.
+class Exchange : public std::enable_shared_from_this<Exchange> {
+ public:
+  void start(QNetworkAccessManager& manager, const QNetworkRequest& request,
+             std::chrono::milliseconds idleTimeout, std::function<void()> resume) {
+    resume_ = std::move(resume);
+    reply_ = manager.get(request);
+    QNetworkReply* reply = reply_;
+    // The reply keeps the exchange alive until it is gone itself.
+    const std::shared_ptr<Exchange> self = shared_from_this();
+    QObject::connect(reply, &QNetworkReply::finished, reply, [self] { self->onFinished(); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                     [self] { self->noteArrival(); });
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [self] { self->noteArrival(); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [self] { self->noteArrival(); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [self] { self->noteArrival(); });
+
+    idleTimer_.setSingleShot(true);
+    idleTimer_.setInterval(idleTimeout);
+    // The timer dies with the exchange, so a plain pointer cannot outlive it.
+    QObject::connect(&idleTimer_, &QTimer::timeout, &idleTimer_,
+                     [this] { interrupt(Kind::TimedOut); });
+    idleTimer_.start();
+  }
+
+  // Stops the request on our side: the reply is aborted and the exchange ends as `kind`.
+  void interrupt(Kind kind) {
+    if (result_) return;
+    const std::shared_ptr<Exchange> self = shared_from_this();
+    const CallScope scope(*this);
+    interruptedAs_ = kind;
+    // Qt emits finished() from inside abort(); onFinished() then reads interruptedAs_.
+    if (reply_) reply_->abort();
+    finish(failure(kind));
+  }
+
+  HttpResult takeResult() { return std::move(*result_); }
+
+ private:
+  // Marks a call of ours into Qt, during which the task must not be resumed: its code would
+  // run inside Qt's own call.
+  class CallScope {
+   public:
+    explicit CallScope(Exchange& exchange) : exchange_(exchange) { ++exchange_.callDepth_; }
+    ~CallScope() { --exchange_.callDepth_; }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+   private:
+    Exchange& exchange_;
+  };
+
+  // Some bytes came in: the line is alive.
+  void noteArrival() {
+    if (!result_) idleTimer_.start();
+  }
+
+  void onFinished() {
+    if (result_) return;
+    if (interruptedAs_) {
+      finish(failure(*interruptedAs_));
+    } else if (reply_) {
+      finish(resultOf(*reply_));
+    }
+  }
+
+  void finish(HttpResult result) {
+    if (result_) return;
+    result_ = std::move(result);
+    idleTimer_.stop();
+    if (reply_) reply_->deleteLater();
+    std::function<void()> resume = std::exchange(resume_, nullptr);
+    if (!resume) return;
+    if (callDepth_ > 0) {
+      QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(resume),
+                                Qt::QueuedConnection);
+    } else {
+      resume();
+    }
+  }
+
+  QPointer<QNetworkReply> reply_;
+  QTimer idleTimer_;
+  std::optional<Kind> interruptedAs_;
+  std::optional<HttpResult> result_;
+  std::function<void()> resume_;
+  int callDepth_ = 0;
+};
+
+}  // namespace
+
+HttpSession& HttpSession::shared() {
+  // Never destroyed: requests may still be winding down while the process exits, and the
+  // manager must not go away under them.
+  static HttpSession* const session = new HttpSession();
+  return *session;
+}
+
+HttpSession::HttpSession()
+    : manager_(std::make_unique<QNetworkAccessManager>()),
+      tlsConfiguration_(trustedTlsConfiguration()) {}
+
+HttpSession::~HttpSession() = default;
+
+QNetworkAccessManager& HttpSession::manager() { return *manager_; }
+
+Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeout) {
+  const TaskHandle control = co_await currentTaskControl();
+  if (control && control->isCancelled()) co_return failure(Kind::Cancelled);
+  // Qt would only say that the protocol "" is unknown.
+  if (!url.isValid() || url.isRelative()) co_return failure(Kind::UnsupportedUrl);
+
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::NoLessSafeRedirectPolicy);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
+  request.setSslConfiguration(tlsConfiguration_);
+
+  const auto exchange = std::make_shared<Exchange>();
+  co_await suspendWithControl([&](const TaskHandle& taskControl, auto resume) {
+    exchange->start(*manager_, request, idleTimeout, std::move(resume));
+    if (taskControl) {
+      taskControl->setCancelHook([weak = std::weak_ptr<Exchange>(exchange)] {
+        if (const std::shared_ptr<Exchange> live = weak.lock()) live->interrupt(Kind::Cancelled);
+      });
+    }
+  });
+  co_return exchange->takeResult();
+}
+
+}  // namespace quillnest
