@@ -3,16 +3,23 @@
 // (the client under test is asynchronous on the same thread, so no second thread is needed).
 // Each request is answered by the handler's script: a status with headers and a body, sent at
 // once or in timed pieces, or left unanswered, or cut off.
+//
+// Connections are kept alive between requests, as HTTP/1.1 has it, unless the request or the
+// reply says "Connection: close", the reply is raw bytes, or it is cut off. With no handler
+// every request gets an empty 404.
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quillnest::testing {
@@ -29,7 +36,8 @@ struct ScriptedReply {
   QList<QPair<QByteArray, QByteArray>> headers;  // Content-Length is added unless present
   QByteArray body;
 
-  // Raw bytes sent in place of a rendered reply, when set (for malformed answers).
+  // Raw bytes sent in place of a rendered reply, when set (for malformed answers); the
+  // connection is closed after them.
   QByteArray raw;
   // Send the (rendered or raw) bytes in pieces of this size, one every `pieceInterval`.
   qsizetype pieceSize = 0;
@@ -41,7 +49,10 @@ struct ScriptedReply {
 
   static ScriptedReply ok(QByteArray body, QByteArray contentType = "application/json");
   static ScriptedReply withStatus(int status, QByteArray body = {});
+  ScriptedReply& addHeader(QByteArray name, QByteArray value);
 };
+
+class Listener;  // the listening socket, plain or TLS
 
 class LocalHttpServer : public QObject {
  public:
@@ -51,7 +62,9 @@ class LocalHttpServer : public QObject {
   ~LocalHttpServer() override;
 
   void setHandler(Handler handler);
-  // "http://127.0.0.1:<port>" followed by `path`.
+  // Connections made from now on speak TLS with this identity (the client must trust it).
+  void useTls(const QSslCertificate& certificate, const QSslKey& key);
+  // "http://127.0.0.1:<port>" followed by `path` ("https://" once TLS is in use).
   QString url(const QString& path = {}) const;
   quint16 port() const;
 
@@ -61,7 +74,8 @@ class LocalHttpServer : public QObject {
 
  private:
   void onNewConnection();
-  QTcpServer server_;
+  ScriptedReply serve(ServedRequest request);
+  std::unique_ptr<Listener> server_;
   Handler handler_;
   std::vector<ServedRequest> requests_;
 };
