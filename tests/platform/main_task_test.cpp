@@ -1,0 +1,135 @@
+#include "platform/main_task.h"
+
+#include "tests/testkit/test_support.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace quillnest {
+namespace {
+
+using testing::runToEnd;
+using testing::spinUntil;
+
+// Completes on a later turn of the event loop with `value`.
+Task<int> later(int value) {
+  co_await suspendWithControl(
+      [](const TaskHandle&, auto resume) { QTimer::singleShot(0, resume); });
+  co_return value;
+}
+
+// A leaf that only ends when cancelled; its hook records that it ran.
+struct Interruptible {
+  int hookRuns = 0;
+  bool suspended = false;
+
+  Task<void> wait() {
+    co_await suspendWithControl([this](const TaskHandle& control, auto resume) {
+      suspended = true;
+      control->setCancelHook([this, resume] {
+        ++hookRuns;
+        resume();
+      });
+    });
+  }
+};
+
+TEST(MainTask, RunsNothingUntilStarted) {
+  bool ran = false;
+  auto body = [](bool& flag) -> Task<void> {
+    flag = true;
+    co_return;
+  };
+  Task<void> task = body(ran);
+  EXPECT_FALSE(ran);
+  const TaskHandle handle = std::move(task).start();
+  // Runs on its own up to its first suspension; this one has none.
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(handle->isFinished());
+}
+
+TEST(MainTask, AwaitsChainOfTasksAndTheirFailures) {
+  auto inner = []() -> Task<int> { co_return co_await later(20) + 1; };
+  auto failing = []() -> Task<int> {
+    co_await later(0);
+    throw std::runtime_error("broken");
+  };
+  auto outer = [&]() -> Task<int> {
+    const int first = co_await inner();
+    int second = 0;
+    try {
+      second = co_await failing();
+    } catch (const std::runtime_error&) {
+      second = 100;
+    }
+    co_return first * 2 + second;
+  };
+  EXPECT_EQ(runToEnd(outer()), 142);
+}
+
+TEST(MainTask, CancellationReachesTheLeafOfTheChain) {
+  Interruptible leaf;
+  bool sawCancelled = false;
+  auto middle = [&]() -> Task<void> { co_await leaf.wait(); };
+  auto outer = [&]() -> Task<void> {
+    co_await middle();
+    co_await later(0);
+    const TaskHandle control = co_await currentTaskControl();
+    sawCancelled = control->isCancelled();
+  };
+  const TaskHandle handle = outer().start();
+  ASSERT_TRUE(leaf.suspended);
+  EXPECT_FALSE(handle->isFinished());
+
+  handle->cancel();
+  handle->cancel();
+  ASSERT_TRUE(spinUntil([&] { return handle->isFinished(); }));
+  EXPECT_EQ(leaf.hookRuns, 1);
+  EXPECT_TRUE(sawCancelled);
+}
+
+TEST(MainTask, CancellingAFinishedTaskDoesNothing) {
+  const TaskHandle handle = later(1).start();
+  ASSERT_TRUE(spinUntil([&] { return handle->isFinished(); }));
+  handle->cancel();
+  EXPECT_FALSE(handle->isCancelled());
+}
+
+TEST(MainTask, WhenFinishedCallsBackOnceAtTheEnd) {
+  int calls = 0;
+  const TaskHandle handle = later(1).start();
+  handle->whenFinished([&] { ++calls; });
+  EXPECT_EQ(calls, 0);
+  ASSERT_TRUE(spinUntil([&] { return handle->isFinished(); }));
+  EXPECT_EQ(calls, 1);
+
+  handle->whenFinished([&] { calls += 10; });  // already over: at once
+  EXPECT_EQ(calls, 11);
+}
+
+TEST(MainTask, ResumesOnTheMainThreadWhenFinishedElsewhere) {
+  std::thread worker;
+  QThread* resumedOn = nullptr;
+  QThread* finishedOn = nullptr;
+  auto offThread = [&]() -> Task<void> {
+    co_await suspendWithControl([&](const TaskHandle&, auto resume) {
+      worker = std::thread([resume, &finishedOn] {
+        finishedOn = QThread::currentThread();
+        resume();
+      });
+    });
+    resumedOn = QThread::currentThread();
+  };
+  EXPECT_TRUE(runToEnd(offThread()));
+  worker.join();
+  EXPECT_NE(finishedOn, QCoreApplication::instance()->thread());
+  EXPECT_EQ(resumedOn, QCoreApplication::instance()->thread());
+}
+
+}  // namespace
+}  // namespace quillnest
