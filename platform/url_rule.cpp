@@ -52,7 +52,9 @@ bool isUcsChar(char32_t c) {
   if ((c >= 0xA0 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFEF)) {
     return true;
   }
-  // Planes 1 to 14: everything but the last two code points of each plane.
+  // Planes 1 to 14 but the last two code points of each plane, and in plane 14 only from
+  // U+E1000 (the tags and variation selectors before it are invisible).
+  if (c >= 0xE0000 && c < 0xE1000) return false;
   return c >= 0x10000 && c <= 0xEFFFD && (c & 0xFFFF) <= 0xFFFD;
 }
 

@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"http://diary.example/?a=[1]", false}, UrlCase{"http://diary.example/#a#b", false},
         UrlCase{"http://diary.example/?\U000F0000", true},  // private use: query only
         UrlCase{"http://diary.example/\U000F0000", false},
-        UrlCase{"http://diary.example/\uFFFF", false},  // noncharacter
+        UrlCase{"http://diary.example/\uFFFF", false},      // noncharacter
+        UrlCase{"http://diary.example/\U0001FFFE", false},  // noncharacter
+        UrlCase{"http://diary.example/\U000E0041", false},  // tag character
         // Shapes the grammar allows but QUrl does not.
         UrlCase{"http://-bad-.example/", false}, UrlCase{"http://a..b/", false}));
 
