@@ -1,0 +1,48 @@
+#pragma once
+// The app object: one window showing the root screen over the one diary store of the process.
+//
+// The store is not made with the app: the app records how to make it, and the store comes into
+// being the first time a screen reads it, when the window's content is first built; from then
+// on every screen of the window finds that same store, until the process ends. The app
+// refreshes the store each time it becomes active again, and does nothing else of its own.
+
+#include "screens/scene_phase.h"
+#include "store/diary_store.h"
+
+#include <memory>
+
+class QGuiApplication;
+class QQmlApplicationEngine;
+
+namespace quillnest {
+
+class QuillnestApp {
+ public:
+  // Creates the app, runs its window and returns when the event loop ends.
+  static int main(int argc, char** argv);
+
+  QuillnestApp();
+  QuillnestApp(const QuillnestApp&) = delete;
+  QuillnestApp& operator=(const QuillnestApp&) = delete;
+  ~QuillnestApp();
+
+  // Builds the window's content in `engine` (the store is made there, by the first screen that
+  // reads it) and attaches the activation handler to `application`. False when the window
+  // could not be built.
+  bool buildScene(QGuiApplication& application, QQmlApplicationEngine& engine);
+
+  // The one store; null until the window's content has been built.
+  DiaryStore* store() const { return store_.get(); }
+
+  // The activation handler, called with every change of the scene phase after launch.
+  void scenePhaseChanged(ScenePhase phase);
+
+ private:
+  int run(int argc, char** argv);
+  DiaryStore* makeStore();
+
+  std::unique_ptr<DiaryStore> store_;
+  std::unique_ptr<ScenePhaseObserver> phases_;
+};
+
+}  // namespace quillnest

@@ -1,0 +1,111 @@
+#include "app/screen_harness.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtTest/qtestkeyboard.h>
+#include <QtTest/qtestmouse.h>
+
+#include <cmath>
+
+namespace quillnest {
+namespace {
+
+bool shown(const QQuickItem* item) {
+  for (; item != nullptr; item = item->parentItem()) {
+    if (!item->isVisible()) return false;
+  }
+  return true;
+}
+
+void collect(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& found) {
+  if (!item->isVisible()) return;
+  if (item->objectName() == name) found.push_back(item);
+  for (QQuickItem* child : item->childItems()) collect(child, name, found);
+}
+
+QPoint centreOf(const QQuickItem* item) {
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+}  // namespace
+
+ScreenHarness::ScreenHarness() {
+  if (!app_.buildScene(*qGuiApp, engine_)) return;
+  window_ = qobject_cast<QQuickWindow*>(engine_.rootObjects().constFirst());
+  if (window_) {
+    window_->show();
+    window_->requestActivate();
+  }
+}
+
+ScreenHarness::~ScreenHarness() = default;
+
+QQuickItem* ScreenHarness::rootView() const { return find(QStringLiteral("rootView")); }
+
+std::vector<QQuickItem*> ScreenHarness::findAll(const QString& objectName) const {
+  std::vector<QQuickItem*> found;
+  if (window_) collect(window_->contentItem(), objectName, found);
+  return found;
+}
+
+QQuickItem* ScreenHarness::find(const QString& objectName) const {
+  const std::vector<QQuickItem*> found = findAll(objectName);
+  return found.empty() ? nullptr : found.front();
+}
+
+bool ScreenHarness::tap(QQuickItem* item) {
+  if (item == nullptr || !shown(item)) return false;
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(item));
+  return true;
+}
+
+void ScreenHarness::drag(QPointF from, QPointF to, std::chrono::milliseconds duration) {
+  const int steps = std::max(4, static_cast<int>(duration.count() / 16));
+  const int stepDelay = static_cast<int>(duration.count() / steps);
+  QTest::mousePress(window_, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+  for (int i = 1; i <= steps; ++i) {
+    const QPointF at = from + (to - from) * (static_cast<double>(i) / steps);
+    QTest::mouseMove(window_, at.toPoint(), stepDelay);
+  }
+  QTest::mouseRelease(window_, Qt::LeftButton, Qt::NoModifier, to.toPoint(), stepDelay);
+}
+
+void ScreenHarness::type(const QString& text) {
+  for (QChar character : text) {
+    QTest::sendKeyEvent(QTest::Click, window_, Qt::Key_unknown, QString(character),
+                        Qt::NoModifier);
+  }
+}
+
+// Through the window system's path, so that shortcuts see the key as well.
+void ScreenHarness::pressKey(int key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(window_, static_cast<Qt::Key>(key), modifiers);
+}
+
+bool ScreenHarness::spinUntil(const std::function<bool()>& done,
+                              std::chrono::milliseconds limit) {
+  if (done()) return true;
+  const QDeadlineTimer deadline(limit);
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done() || deadline.hasExpired()) loop.quit();
+  });
+  poll.start();
+  loop.exec();
+  return done();
+}
+
+void ScreenHarness::settle(std::chrono::milliseconds duration) {
+  const QDeadlineTimer deadline(duration);
+  spinUntil([&] { return deadline.hasExpired(); }, duration + std::chrono::seconds(1));
+}
+
+QImage ScreenHarness::grab() { return window_ ? window_->grabWindow() : QImage(); }
+
+}  // namespace quillnest

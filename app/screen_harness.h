@@ -1,0 +1,65 @@
+#pragma once
+// The app's window, built exactly as the app builds it, for programs that drive it without a
+// person: the screen tests and the screenshot tool. Taps, drags and keys go in as the window
+// system would deliver them; items are found by their objectName.
+//
+// Needs a QGuiApplication with the app's look applied (applyAppLook) before it is made.
+
+#include "app/quillnest_app.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QQmlApplicationEngine>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace quillnest {
+
+class ScreenHarness {
+ public:
+  ScreenHarness();
+  ~ScreenHarness();
+  ScreenHarness(const ScreenHarness&) = delete;
+  ScreenHarness& operator=(const ScreenHarness&) = delete;
+
+  bool built() const { return window_ != nullptr; }
+  QuillnestApp& app() { return app_; }
+  DiaryStore& store() { return *app_.store(); }
+  QQuickWindow& window() const { return *window_; }
+  QQuickItem* rootView() const;
+
+  // Items named `objectName` that are shown (they and all their ancestors visible), in the
+  // window's depth-first order.
+  std::vector<QQuickItem*> findAll(const QString& objectName) const;
+  // The first of them, or null.
+  QQuickItem* find(const QString& objectName) const;
+
+  // A click (press and release) at the middle of `item`; false when it is not shown.
+  bool tap(QQuickItem* item);
+  // A press at `from`, a steady move to `to` over `duration` and a release, in window points.
+  void drag(QPointF from, QPointF to, std::chrono::milliseconds duration);
+  // Key presses with their text, as typing them gives, to the item that has the focus.
+  void type(const QString& text);
+  void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+  // Processes events until `done()` holds or `limit` passes; returns whether it held.
+  static bool spinUntil(const std::function<bool()>& done,
+                        std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Processes events for `duration`: lets animations and transitions end.
+  static void settle(std::chrono::milliseconds duration = std::chrono::milliseconds(450));
+
+  QImage grab();
+
+ private:
+  QuillnestApp app_;
+  QQmlApplicationEngine engine_;
+  QQuickWindow* window_ = nullptr;
+};
+
+}  // namespace quillnest

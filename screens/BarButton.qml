@@ -1,0 +1,51 @@
+import QtQuick
+import Quillnest
+
+// A navigation bar item: a symbol or a text in the tint colour, grey while disabled, fading
+// while pressed.
+Item {
+    id: button
+
+    property string symbol
+    property string text
+    property bool bold: false
+    signal clicked()
+
+    // Room between the edge of the touch area and the drawn item, so bars align the drawing.
+    readonly property real contentInset: (width - content.implicitWidth) / 2
+
+    implicitWidth: Math.max(44, content.implicitWidth)
+    implicitHeight: 44
+    opacity: area.pressed ? 0.25 : 1
+    Behavior on opacity { NumberAnimation { duration: 120 } }
+
+    Row {
+        id: content
+        anchors.centerIn: parent
+        spacing: 6
+
+        SystemSymbol {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: button.symbol !== ""
+            name: button.symbol
+            pointSize: Styles.barSymbolSize
+            color: button.enabled ? Styles.tint : Styles.tertiaryLabel
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: button.text !== ""
+            text: button.text
+            textFormat: Text.PlainText
+            font.pixelSize: Styles.body
+            font.weight: button.bold ? Font.DemiBold : Font.Normal
+            color: button.enabled ? Styles.tint : Styles.tertiaryLabel
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        enabled: button.enabled
+        onClicked: button.clicked()
+    }
+}

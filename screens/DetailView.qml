@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Controls
+import Quillnest
+
+// One entry in full: the header (emoji, title, day), the things done, the problems and the
+// full text, each section present only when it has something. The screen title is the
+// author's name.
+Rectangle {
+    id: detail
+
+    required property entryView entry
+
+    readonly property string navigationTitle: entry.displayName
+    readonly property bool barSeparatorVisible: scroll.contentY > 0
+    readonly property color barBackground: Styles.white
+
+    color: Styles.white
+
+    Flickable {
+        id: scroll
+        objectName: "detailScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: stack.height + 40
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        // As wide as its widest child would be unwrapped, centred, never wider than the screen;
+        // the texts wrap within it.
+        Column {
+            id: stack
+            objectName: "detailStack"
+
+            readonly property real naturalWidth: Math.max(
+                header.naturalWidth,
+                doneSection.visible ? doneSection.naturalWidth : 0,
+                problemsSection.visible ? problemsSection.naturalWidth : 0,
+                bodySection.visible ? bodySection.naturalWidth : 0)
+
+            x: (scroll.width - width) / 2
+            y: 20
+            width: Math.min(naturalWidth, scroll.width - 40)
+            spacing: 20
+
+            Item {
+                id: header
+                objectName: "detailHeader"
+                readonly property real naturalWidth: emoji.implicitWidth + 12
+                    + Math.max(title.implicitWidth, date.implicitWidth)
+
+                width: stack.width
+                height: Math.max(emoji.height, titles.height)
+
+                Text {
+                    id: emoji
+                    objectName: "detailEmoji"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: detail.entry.emoji
+                    textFormat: Text.PlainText
+                    font.pixelSize: 40
+                }
+                Column {
+                    id: titles
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: emoji.width + 12
+                    width: parent.width - x
+                    spacing: 4
+
+                    Text {
+                        id: title
+                        objectName: "detailTitle"
+                        width: parent.width
+                        text: detail.entry.title
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: Styles.title3
+                        font.weight: Font.DemiBold
+                        color: Styles.label
+                    }
+                    Text {
+                        id: date
+                        objectName: "detailDate"
+                        width: parent.width
+                        text: detail.entry.date
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: Styles.caption
+                        color: Styles.secondaryLabel
+                    }
+                }
+            }
+
+            DetailSection {
+                id: doneSection
+                objectName: "doneSection"
+                width: stack.width
+                visible: detail.entry.hasDone
+                title: "今天做成了"
+                items: detail.entry.done
+                tint: Styles.green
+                symbol: "checkmark.circle.fill"
+            }
+
+            DetailSection {
+                id: problemsSection
+                objectName: "problemsSection"
+                width: stack.width
+                visible: detail.entry.hasProblems
+                title: "卡在哪"
+                items: detail.entry.problems
+                tint: Styles.orange
+                symbol: "exclamationmark.triangle.fill"
+            }
+
+            Column {
+                id: bodySection
+                objectName: "bodySection"
+                readonly property real naturalWidth: Math.max(bodyHeading.implicitWidth,
+                                                              bodyText.implicitWidth)
+                width: stack.width
+                visible: detail.entry.hasBody
+                spacing: 8
+
+                Text {
+                    id: bodyHeading
+                    text: qsTr("详细记录")
+                    textFormat: Text.PlainText
+                    font.pixelSize: Styles.headline
+                    font.weight: Font.DemiBold
+                    color: Styles.label
+                }
+                Text {
+                    id: bodyText
+                    objectName: "detailBody"
+                    width: parent.width
+                    text: detail.entry.body
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Styles.body
+                    color: Styles.label
+                }
+            }
+        }
+    }
+}

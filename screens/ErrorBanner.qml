@@ -1,0 +1,28 @@
+import QtQuick
+import Quillnest
+
+// The failure message over the bottom of the list: white caption text in a red capsule.
+Rectangle {
+    id: banner
+
+    property string text
+    property real maximumWidth: 10000
+
+    implicitWidth: Math.min(label.implicitWidth + 16, maximumWidth)
+    implicitHeight: label.height + 16
+    radius: height / 2
+    color: Qt.rgba(1, 59 / 255, 48 / 255, 0.9)
+
+    Text {
+        id: label
+        objectName: "errorBannerText"
+        x: 8
+        y: 8
+        width: banner.width - 16
+        text: banner.text
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: Styles.caption
+        color: Styles.white
+    }
+}

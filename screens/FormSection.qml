@@ -1,0 +1,42 @@
+import QtQuick
+import Quillnest
+
+// A section of an inset grouped form: an optional header over a white card with rounded
+// corners. Rows go into the card one under the other; a row draws the separator above itself
+// when a row is shown above it (rows use FormSection.separatorFor).
+Column {
+    id: section
+
+    property string header
+    default property alias rows: card.data
+
+    spacing: 0
+    width: parent ? parent.width : 0
+
+    Text {
+        objectName: "formSectionHeader"
+        visible: section.header !== ""
+        x: Styles.listInset + Styles.cellPadding
+        width: section.width - 2 * x
+        topPadding: 0
+        bottomPadding: 7
+        text: section.header
+        textFormat: Text.PlainText
+        font.pixelSize: Styles.footnote
+        color: Styles.secondaryLabel
+    }
+
+    Rectangle {
+        x: Styles.listInset
+        width: section.width - 2 * Styles.listInset
+        height: card.height
+        radius: Styles.cardRadius
+        color: Styles.cellBackground
+        clip: true
+
+        Column {
+            id: card
+            width: parent.width
+        }
+    }
+}

@@ -1,0 +1,98 @@
+import QtQuick
+import Quillnest
+
+// The bar of a navigation stack: the back control (a chevron and the previous screen's title)
+// or the page's leading item, the page's title in the middle, and its trailing item. A page
+// says what it shows through its own properties: navigationTitle, barLeading, barTrailing,
+// barBackground, barSeparatorVisible, and inlineTitleVisible when it shows a large title of
+// its own.
+Rectangle {
+    id: bar
+
+    property Item page
+    property string backTitle
+    property bool canGoBack: false
+    signal backClicked()
+
+    readonly property bool titleInline: page && page.inlineTitleVisible !== undefined
+                                        ? page.inlineTitleVisible : true
+
+    implicitHeight: Styles.barHeight
+    color: page && page.barBackground !== undefined ? page.barBackground
+                                                    : Styles.groupedBackground
+
+    Item {
+        id: back
+        objectName: "backButton"
+        visible: bar.canGoBack
+        x: 8
+        height: parent.height
+        width: backRow.implicitWidth + 8
+        opacity: backArea.pressed ? 0.25 : 1
+
+        Row {
+            id: backRow
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+
+            SystemSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron.backward"
+                pointSize: 30
+                color: Styles.tint
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: bar.backTitle
+                textFormat: Text.PlainText
+                font.pixelSize: Styles.body
+                color: Styles.tint
+            }
+        }
+        MouseArea {
+            id: backArea
+            anchors.fill: parent
+            onClicked: bar.backClicked()
+        }
+    }
+
+    Loader {
+        id: leading
+        visible: !bar.canGoBack
+        x: Styles.barItemInset - (item ? item.contentInset : 0)
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: bar.page && bar.page.barLeading !== undefined ? bar.page.barLeading
+                                                                       : null
+    }
+
+    Text {
+        objectName: "barTitle"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 2 * Math.max(back.width, 88))
+        visible: bar.titleInline
+        text: bar.page && bar.page.navigationTitle !== undefined ? bar.page.navigationTitle : ""
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: Styles.headline
+        font.weight: Font.DemiBold
+        color: Styles.label
+    }
+
+    Loader {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: Styles.barItemInset - (item ? item.contentInset : 0)
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: bar.page && bar.page.barTrailing !== undefined ? bar.page.barTrailing
+                                                                        : null
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 0.5
+        color: Styles.separator
+        visible: bar.page && bar.page.barSeparatorVisible !== undefined
+                 && bar.page.barSeparatorVisible
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import Quillnest
+
+// A navigation stack: a bar over a stack of pages. push() shows a destination built for a
+// value; the bar's back control, Escape and Alt+Left go back. Pages learn that they come into
+// or leave the view through StackView's attached signals.
+Item {
+    id: navigation
+
+    property Component initialPage
+    readonly property int depth: pages.depth
+    readonly property Item currentPage: pages.currentItem
+
+    function push(destination, properties) {
+        return pages.push(destination, properties)
+    }
+    function pop() {
+        if (pages.depth > 1) pages.pop()
+    }
+
+    NavigationBar {
+        id: bar
+        objectName: "navigationBar"
+        z: 1
+        width: parent.width
+        page: pages.currentItem
+        canGoBack: pages.depth > 1
+        backTitle: {
+            if (pages.depth < 2) return ""
+            const previous = pages.get(pages.depth - 2, StackView.DontLoad)
+            return previous && previous.navigationTitle !== undefined ? previous.navigationTitle
+                                                                      : ""
+        }
+        onBackClicked: navigation.pop()
+    }
+
+    StackView {
+        id: pages
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        initialItem: navigation.initialPage
+
+        pushEnter: Transition {
+            XAnimator { from: pages.width; to: 0; duration: 300; easing.type: Easing.OutCubic }
+        }
+        pushExit: Transition {
+            XAnimator { from: 0; to: -pages.width * 0.3; duration: 300; easing.type: Easing.OutCubic }
+        }
+        popEnter: Transition {
+            XAnimator { from: -pages.width * 0.3; to: 0; duration: 300; easing.type: Easing.OutCubic }
+        }
+        popExit: Transition {
+            XAnimator { from: 0; to: pages.width; duration: 300; easing.type: Easing.OutCubic }
+        }
+    }
+
+    Shortcut {
+        sequences: ["Escape", "Alt+Left", StandardKey.Back]
+        enabled: pages.depth > 1
+        onActivated: navigation.pop()
+    }
+}

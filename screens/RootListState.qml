@@ -1,0 +1,171 @@
+import QtQuick
+import QtQuick.Controls
+import Quillnest
+
+// The root screen's list: one inset grouped section per day of the store, newest first, headed
+// by the day's Chinese heading, one row per entry that opens the entry. Pulling it down
+// refreshes, and the indicator stays until that refresh has returned. The store's last
+// failure shows as a red banner over its bottom.
+Item {
+    id: listState
+
+    required property RootState rootState
+    required property RefreshAction refreshAction
+    // A row was tapped: its entry, as the navigation value.
+    signal entryChosen(entryView entry)
+
+    // The large title has scrolled out of sight, so the bar shows the title instead.
+    readonly property bool titleScrolledAway: list.contentY + list.topMargin
+                                              > Styles.largeTitleHeight * 0.7
+    readonly property real pullDistance: Math.max(0, -list.verticalOvershoot)
+    readonly property int indicatorRoom: 56
+
+    ListView {
+        id: list
+        objectName: "diaryList"
+        anchors.fill: parent
+        topMargin: listState.refreshAction.refreshing ? listState.indicatorRoom : 0
+        bottomMargin: 24
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        // Rows are built as they come into sight, and a few beyond for smooth flicking.
+        cacheBuffer: 400
+        reuseItems: true
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        model: DiaryListModel { store: DiaryStore }
+
+        onDragEnded: if (listState.pullDistance > listState.indicatorRoom * 1.2)
+                         listState.refreshAction.start()
+
+        Connections {
+            target: listState.refreshAction
+            function onRefreshingChanged() {
+                if (!listState.refreshAction.refreshing) list.returnToBounds()
+            }
+        }
+
+        header: Item {
+            width: ListView.view.width
+            height: Styles.largeTitleHeight
+
+            Text {
+                objectName: "largeTitle"
+                x: Styles.listInset
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 6
+                text: "日记"
+                textFormat: Text.PlainText
+                font.pixelSize: Styles.largeTitle
+                font.weight: Font.Bold
+                color: Styles.label
+            }
+        }
+
+        section.property: "day"
+        section.criteria: ViewSection.FullString
+        section.delegate: Item {
+            required property string section
+            width: ListView.view.width
+            height: heading.implicitHeight + 22
+
+            Text {
+                id: heading
+                objectName: "dayHeading"
+                x: Styles.listInset + Styles.cellPadding
+                width: parent.width - 2 * x
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 7
+                text: DiaryTexts.prettyDate(parent.section)
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: Styles.subheadline
+                font.weight: Font.DemiBold
+                color: Styles.secondaryLabel
+            }
+        }
+
+        delegate: Item {
+            id: cell
+            objectName: "diaryRow"
+
+            required property entryView entry
+            required property bool firstInDay
+            required property bool lastInDay
+
+            width: ListView.view.width
+            height: row.implicitHeight + 2 * Styles.cellVerticalPadding
+
+            // The card's corners: rounded above the first row of a day and below its last.
+            Item {
+                x: Styles.listInset
+                width: parent.width - 2 * Styles.listInset
+                height: parent.height
+                clip: cell.firstInDay !== cell.lastInDay
+
+                Rectangle {
+                    y: cell.lastInDay && !cell.firstInDay ? -Styles.cardRadius : 0
+                    width: parent.width
+                    height: parent.height + (cell.firstInDay !== cell.lastInDay
+                                             ? Styles.cardRadius : 0)
+                    radius: cell.firstInDay || cell.lastInDay ? Styles.cardRadius : 0
+                    color: tap.pressed ? Styles.cellPressed : Styles.cellBackground
+                }
+
+                RowView {
+                    id: row
+                    x: Styles.cellPadding
+                    y: Styles.cellVerticalPadding
+                    width: parent.width - x - chevron.width - 2 * Styles.cellPadding + 4
+                    entry: cell.entry
+                }
+
+                SystemSymbol {
+                    id: chevron
+                    anchors.right: parent.right
+                    anchors.rightMargin: Styles.cellPadding
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.forward"
+                    pointSize: 20
+                    color: Styles.tertiaryLabel
+                }
+
+                Rectangle {
+                    visible: !cell.lastInDay
+                    anchors.bottom: parent.bottom
+                    x: row.x + row.textLeading
+                    width: parent.width - x
+                    height: 0.5
+                    color: Styles.separator
+                }
+            }
+
+            TapHandler {
+                id: tap
+                onTapped: listState.entryChosen(cell.entry)
+            }
+        }
+    }
+
+    ActivityIndicator {
+        objectName: "pullIndicator"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Math.max(0, (listState.refreshAction.refreshing
+                        ? Math.max(listState.indicatorRoom, listState.pullDistance)
+                        : listState.pullDistance) - height) / 2
+        visible: listState.refreshAction.refreshing || listState.pullDistance > 4
+        running: listState.refreshAction.refreshing
+        opacity: listState.refreshAction.refreshing
+                 ? 1 : Math.min(1, listState.pullDistance / (listState.indicatorRoom * 1.2))
+    }
+
+    ErrorBanner {
+        objectName: "errorBanner"
+        visible: listState.rootState.showsErrorBanner
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        maximumWidth: parent.width
+        width: implicitWidth
+        text: listState.rootState.errorText
+    }
+}

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import Quillnest
+
+// The app's top screen: the root of the navigation stack, showing the diary in one of three
+// states (loading, empty, list) chosen from the store, with the refresh and settings buttons
+// in its bar. It refreshes when it comes into view, when the list is pulled, and from its two
+// reload buttons; a row opens its entry; the gear opens the settings sheet. Its only own
+// state is showSettings.
+Item {
+    id: root
+
+    property bool showSettings: false
+
+    RootState {
+        id: screenState
+        store: DiaryStore
+    }
+
+    NavigationStack {
+        id: navigation
+        objectName: "rootNavigation"
+        anchors.fill: parent
+        initialPage: rootPage
+    }
+
+    Component {
+        id: rootPage
+
+        Rectangle {
+            id: page
+            objectName: "rootPage"
+
+            readonly property string navigationTitle: "日记"
+            readonly property bool inlineTitleVisible: content.item !== null
+                && content.item.titleScrolledAway !== undefined && content.item.titleScrolledAway
+            readonly property bool barSeparatorVisible: inlineTitleVisible
+            readonly property color barBackground: Styles.groupedBackground
+            readonly property Component barLeading: Component {
+                BarButton {
+                    objectName: "refreshButton"
+                    symbol: "arrow.clockwise"
+                    enabled: screenState.reloadEnabled
+                    onClicked: DiaryStore.startRefresh()
+                }
+            }
+            readonly property Component barTrailing: Component {
+                BarButton {
+                    objectName: "settingsButton"
+                    symbol: "gearshape"
+                    onClicked: root.showSettings = true
+                }
+            }
+
+            color: Styles.groupedBackground
+
+            AppearanceTask {
+                id: appearance
+                objectName: "appearanceTask"
+                store: DiaryStore
+            }
+            StackView.onActivating: appearance.appear()
+            StackView.onActivated: appearance.appear()
+            StackView.onDeactivating: appearance.disappear()
+
+            RefreshAction {
+                id: pull
+                objectName: "pullToRefresh"
+                store: DiaryStore
+            }
+
+            // The large title of the states that do not scroll.
+            Text {
+                objectName: "staticLargeTitle"
+                visible: screenState.mode !== RootState.List
+                x: Styles.listInset
+                y: Styles.largeTitleHeight - height - 6
+                text: "日记"
+                textFormat: Text.PlainText
+                font.pixelSize: Styles.largeTitle
+                font.weight: Font.Bold
+                color: Styles.label
+            }
+
+            Loader {
+                id: content
+                anchors.fill: parent
+                anchors.topMargin: screenState.mode === RootState.List ? 0 : Styles.largeTitleHeight
+                sourceComponent: screenState.mode === RootState.Loading ? loadingState
+                               : screenState.mode === RootState.Empty ? emptyState : listState
+            }
+
+            Component {
+                id: loadingState
+                RootLoadingState {}
+            }
+            Component {
+                id: emptyState
+                RootEmptyState { rootState: screenState }
+            }
+            Component {
+                id: listState
+                RootListState {
+                    rootState: screenState
+                    refreshAction: pull
+                    onEntryChosen: entry => navigation.push(detailDestination, { entry: entry })
+                }
+            }
+        }
+    }
+
+    // Where a navigation value leads: an entry gives its detail screen.
+    Component {
+        id: detailDestination
+        DetailView {}
+    }
+
+    Sheet {
+        id: settingsSheet
+        objectName: "settingsSheet"
+        anchors.fill: parent
+        z: 2
+        presented: root.showSettings
+        onDismissed: root.showSettings = false
+        content: Component { SettingsView {} }
+    }
+}

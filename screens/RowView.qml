@@ -1,0 +1,86 @@
+import QtQuick
+import Quillnest
+
+// One entry as a row of the root list: the author's emoji, then a column with the name line
+// (name, and at the trailing edge the badges of things done and problems, each present only
+// when its list is not empty) and the title, at most two lines.
+Item {
+    id: row
+
+    required property entryView entry
+    // Where the text column starts, for the list's separators.
+    readonly property real textLeading: column.x
+
+    implicitWidth: emoji.implicitWidth + 12 + column.implicitWidth
+    implicitHeight: Math.max(emoji.implicitHeight, column.implicitHeight) + 8
+
+    Text {
+        id: emoji
+        objectName: "rowEmoji"
+        y: 4
+        text: row.entry.emoji
+        textFormat: Text.PlainText
+        font.pixelSize: Styles.title2
+    }
+
+    Column {
+        id: column
+        x: emoji.width + 12
+        y: 4
+        width: row.width - x
+        spacing: 4
+
+        Item {
+            id: nameLine
+            width: parent.width
+            implicitWidth: name.implicitWidth + 8 + badges.implicitWidth
+            height: Math.max(name.height, badges.height)
+
+            Text {
+                id: name
+                objectName: "rowName"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, nameLine.width - badges.width - 8)
+                text: row.entry.displayName
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: Styles.headline
+                font.weight: Font.DemiBold
+                color: Styles.label
+            }
+
+            Row {
+                id: badges
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+
+                Badge {
+                    objectName: "doneBadge"
+                    visible: row.entry.hasDone
+                    text: row.entry.doneBadge
+                    tint: Styles.green
+                }
+                Badge {
+                    objectName: "problemsBadge"
+                    visible: row.entry.hasProblems
+                    text: row.entry.problemsBadge
+                    tint: Styles.orange
+                }
+            }
+        }
+
+        Text {
+            id: title
+            objectName: "rowTitle"
+            width: parent.width
+            text: row.entry.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.pixelSize: Styles.subheadline
+            color: Styles.secondaryLabel
+        }
+    }
+}

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import Quillnest
+
+// The settings sheet: the server address, edited live (every keystroke is stored at once,
+// exactly as typed), a test button that starts a refresh, and the time of the last success and
+// the last error from the store. It keeps nothing of its own.
+Item {
+    id: settings
+
+    // The sheet's dismiss action, given by the sheet that shows this screen.
+    property var dismiss: function() {}
+
+    AppStorage {
+        id: apiBase
+        key: ApiBaseSetting.key
+        builtInDefault: ApiBaseSetting.builtInDefault
+    }
+
+    NavigationStack {
+        anchors.fill: parent
+        initialPage: Component {
+            Rectangle {
+                readonly property string navigationTitle: "设置"
+                // The sheet draws the background, with its rounded corners.
+                readonly property color barBackground: "transparent"
+                readonly property bool barSeparatorVisible: form.contentY > 0
+                readonly property Component barTrailing: Component {
+                    BarButton {
+                        objectName: "doneButton"
+                        text: "完成"
+                        onClicked: settings.dismiss()
+                    }
+                }
+
+                color: "transparent"
+
+                Flickable {
+                    id: form
+                    objectName: "settingsForm"
+                    anchors.fill: parent
+                    contentHeight: sections.implicitHeight + 40
+                    interactive: contentHeight > height
+                    boundsBehavior: Flickable.StopAtBounds
+
+                    Column {
+                        id: sections
+                        y: 16
+                        width: form.width
+                        spacing: 35
+
+                        FormSection {
+                            header: "服务器地址"
+
+                            FormRow {
+                                TextField {
+                                    id: address
+                                    objectName: "apiBaseField"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: Styles.cellPadding
+                                    width: parent.width - 2 * Styles.cellPadding
+                                    leftPadding: 0
+                                    rightPadding: 0
+                                    background: null
+                                    text: apiBase.value
+                                    placeholderText: "https://…/api"
+                                    placeholderTextColor: Styles.tertiaryLabel
+                                    color: Styles.label
+                                    font.pixelSize: Styles.body
+                                    selectByMouse: true
+                                    inputMethodHints: Qt.ImhUrlCharactersOnly
+                                                      | Qt.ImhNoAutoUppercase
+                                                      | Qt.ImhNoPredictiveText
+                                    onTextEdited: apiBase.value = text
+                                }
+                            }
+                        }
+
+                        FormSection {
+                            FormRow {
+                                objectName: "testButton"
+                                pressable: true
+                                onClicked: DiaryStore.startRefresh()
+
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: Styles.cellPadding
+                                    text: "测试连接"
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Styles.body
+                                    color: Styles.tint
+                                }
+                            }
+                            FormRow {
+                                objectName: "lastSuccessRow"
+                                visible: DiaryStore.hasLastUpdated
+
+                                Text {
+                                    objectName: "lastSuccessText"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: Styles.cellPadding
+                                    width: parent.width - 2 * Styles.cellPadding
+                                    text: "上次成功：" + DiaryTexts.timeOfDay(DiaryStore.lastUpdatedTime)
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: Styles.caption
+                                    color: Styles.secondaryLabel
+                                }
+                            }
+                            FormRow {
+                                objectName: "lastErrorRow"
+                                visible: DiaryStore.hasError
+
+                                Text {
+                                    objectName: "lastErrorText"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: Styles.cellPadding
+                                    width: parent.width - 2 * Styles.cellPadding
+                                    text: DiaryStore.errorText
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: Styles.caption
+                                    color: Styles.red
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

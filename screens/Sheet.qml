@@ -1,0 +1,93 @@
+import QtQuick
+import Quillnest
+
+// A sheet bound to a flag: while `presented` is true its content slides up from the bottom
+// over the dimmed screen, leaving the top of that screen in sight. Dragging it down far
+// enough, or its content calling dismiss(), asks the presenter to clear the flag
+// (`dismissed`). The content is made anew each time the sheet opens.
+Item {
+    id: sheet
+
+    property bool presented: false
+    property Component content
+    signal dismissed()
+
+    // Given to the content as its dismiss action.
+    function dismiss() {
+        if (sheet.presented) sheet.dismissed()
+    }
+
+    // 0 closed, 1 open; and how far a drag has pulled the open sheet down.
+    property real progress: 0
+    property real dragOffset: 0
+    property bool animated: true
+    readonly property real travel: Math.max(1, height - Styles.sheetTopGap)
+    readonly property bool shown: presented || progress > 0
+
+    visible: shown
+    onPresentedChanged: progress = presented ? 1 : 0
+
+    Behavior on progress {
+        enabled: sheet.animated
+        NumberAnimation { duration: 320; easing.type: Easing.OutCubic }
+    }
+    Behavior on dragOffset {
+        enabled: sheet.animated && !drag.active
+        NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
+    }
+
+    Rectangle {
+        objectName: "sheetDimming"
+        anchors.fill: parent
+        color: Styles.dimming
+        opacity: Math.max(0, sheet.progress - sheet.dragOffset / sheet.travel)
+        // The screen behind takes no touches while the sheet is up.
+        MouseArea { anchors.fill: parent }
+    }
+
+    Item {
+        id: panel
+        objectName: "sheetPanel"
+        y: Styles.sheetTopGap + (1 - sheet.progress) * sheet.travel + sheet.dragOffset
+        width: parent.width
+        height: sheet.travel
+        clip: true
+
+        // Rounded at the top only: the rounding below is pushed out of the clip.
+        Rectangle {
+            width: parent.width
+            height: parent.height + Styles.cardRadius
+            radius: Styles.cardRadius
+            color: Styles.groupedBackground
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: sheet.shown
+            sourceComponent: sheet.content
+            onLoaded: if (item.dismiss !== undefined) item.dismiss = sheet.dismiss
+        }
+
+        DragHandler {
+            id: drag
+            target: null
+            xAxis.enabled: false
+            onTranslationChanged: if (active) sheet.dragOffset = Math.max(0, translation.y)
+            onActiveChanged: {
+                if (active) return
+                const far = sheet.dragOffset > sheet.travel * 0.25 || centroid.velocity.y > 900
+                if (far) {
+                    // The sheet goes on down from where the finger left it.
+                    sheet.animated = false
+                    sheet.progress = Math.max(0, 1 - sheet.dragOffset / sheet.travel)
+                    sheet.dragOffset = 0
+                    sheet.animated = true
+                    sheet.dismissed()
+                    if (sheet.presented) sheet.progress = 1
+                } else {
+                    sheet.dragOffset = 0
+                }
+            }
+        }
+    }
+}

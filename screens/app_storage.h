@@ -1,0 +1,48 @@
+#pragma once
+// A text bound to a key of the standard user defaults, for QML: `value` is the stored text, or
+// `builtInDefault` while nothing is stored under `key`. Writing `value` stores it at once (the
+// default is never written), and every AppStorage of the process on the same key announces
+// the new value, so whatever shows it is redrawn.
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillnest {
+
+class UserDefaults;
+
+class AppStorage : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
+  Q_PROPERTY(QString builtInDefault READ builtInDefault WRITE setBuiltInDefault NOTIFY
+                 builtInDefaultChanged)
+  Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
+
+ public:
+  explicit AppStorage(QObject* parent = nullptr);
+  // Over another defaults store than the standard one.
+  AppStorage(UserDefaults& defaults, QObject* parent = nullptr);
+
+  QString key() const { return key_; }
+  void setKey(const QString& key);
+  QString builtInDefault() const { return builtInDefault_; }
+  void setBuiltInDefault(const QString& text);
+
+  // Read afresh from the defaults store on every read: another writer may have changed it.
+  QString value() const;
+  void setValue(const QString& value);
+
+ signals:
+  void keyChanged();
+  void builtInDefaultChanged();
+  void valueChanged();
+
+ private:
+  UserDefaults* defaults_;
+  QString key_;
+  QString builtInDefault_;
+};
+
+}  // namespace quillnest

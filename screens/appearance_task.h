@@ -1,0 +1,48 @@
+#pragma once
+// A screen's appearance task: one refresh each time the screen comes into view, cancelled
+// (and its request with it) when the screen leaves the view before the refresh has ended.
+// A refresh that was not cancelled runs to its end even after the screen has gone.
+
+#include "platform/main_task.h"
+#include "store/diary_store.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillnest {
+
+class AppearanceTask : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(quillnest::DiaryStore* store READ store WRITE setStore NOTIFY storeChanged)
+  Q_PROPERTY(bool inView READ inView NOTIFY inViewChanged)
+  Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+
+ public:
+  explicit AppearanceTask(QObject* parent = nullptr);
+  ~AppearanceTask() override;
+
+  DiaryStore* store() const { return store_; }
+  void setStore(DiaryStore* store);
+  bool inView() const { return inView_; }
+  bool running() const { return handle_ && !handle_->isFinished(); }
+
+  // The screen came into view: starts the refresh. Said twice without a disappear() between
+  // (a transition reports its start and its end), the second is the same appearance.
+  Q_INVOKABLE void appear();
+  // The screen left the view: cancels the refresh if it is still running.
+  Q_INVOKABLE void disappear();
+
+ signals:
+  void storeChanged();
+  void inViewChanged();
+  void runningChanged();
+
+ private:
+  QPointer<DiaryStore> store_;
+  bool inView_ = false;
+  TaskHandle handle_;
+};
+
+}  // namespace quillnest

@@ -1,0 +1,63 @@
+#pragma once
+// One diary entry as the screens read it: the entry itself (a cheap copy) and what is shown of
+// it, computed on each read: the author's name and emoji, the badge texts, the list items.
+// A value type, so a row can hand its entry to the detail screen as the navigation value.
+
+#include "model/diary_entry.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <utility>
+
+namespace quillnest {
+
+class EntryView {
+  Q_GADGET
+  QML_VALUE_TYPE(entryView)
+  Q_PROPERTY(QString id READ id CONSTANT)
+  Q_PROPERTY(QString author READ author CONSTANT)
+  Q_PROPERTY(QString date READ date CONSTANT)
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QString body READ body CONSTANT)
+  Q_PROPERTY(QStringList done READ done CONSTANT)
+  Q_PROPERTY(QStringList problems READ problems CONSTANT)
+  Q_PROPERTY(bool hasDone READ hasDone CONSTANT)
+  Q_PROPERTY(bool hasProblems READ hasProblems CONSTANT)
+  Q_PROPERTY(bool hasBody READ hasBody CONSTANT)
+  Q_PROPERTY(QString displayName READ displayName CONSTANT)
+  Q_PROPERTY(QString emoji READ emoji CONSTANT)
+  Q_PROPERTY(QString doneBadge READ doneBadge CONSTANT)
+  Q_PROPERTY(QString problemsBadge READ problemsBadge CONSTANT)
+
+ public:
+  EntryView() = default;
+  explicit EntryView(DiaryEntry entry) : entry_(std::move(entry)) {}
+
+  const DiaryEntry& entry() const { return entry_; }
+
+  QString id() const { return entry_.id().toQString(); }
+  QString author() const { return entry_.author().toQString(); }
+  QString date() const { return entry_.date().toQString(); }
+  QString title() const { return entry_.title().toQString(); }
+  QString body() const { return entry_.body().toQString(); }
+  QStringList done() const;
+  QStringList problems() const;
+  bool hasDone() const { return !entry_.done().isEmpty(); }
+  bool hasProblems() const { return !entry_.problems().isEmpty(); }
+  // A body of blanks alone is not empty: it is shown.
+  bool hasBody() const { return !entry_.body().isEmpty(); }
+  QString displayName() const;
+  QString emoji() const;
+  QString doneBadge() const;
+  QString problemsBadge() const;
+
+  friend bool operator==(const EntryView& a, const EntryView& b) { return a.entry_ == b.entry_; }
+
+ private:
+  DiaryEntry entry_;
+};
+
+}  // namespace quillnest

@@ -1,0 +1,41 @@
+#pragma once
+// A pull-to-refresh action: start() calls the store's refresh() and `refreshing` holds until
+// that very call returns, so the list's indicator shows exactly as long as the call runs. A
+// call that the store drops because another refresh is in flight returns at once, and the
+// indicator with it.
+
+#include "platform/main_task.h"
+#include "store/diary_store.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillnest {
+
+class RefreshAction : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(quillnest::DiaryStore* store READ store WRITE setStore NOTIFY storeChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+
+ public:
+  explicit RefreshAction(QObject* parent = nullptr);
+
+  DiaryStore* store() const { return store_; }
+  void setStore(DiaryStore* store);
+  bool refreshing() const { return handle_ != nullptr; }
+
+  // While refreshing, a second start() is the same pull still being answered.
+  Q_INVOKABLE void start();
+
+ signals:
+  void storeChanged();
+  void refreshingChanged();
+
+ private:
+  QPointer<DiaryStore> store_;
+  TaskHandle handle_;
+};
+
+}  // namespace quillnest
