@@ -9,6 +9,7 @@
 #include <QSslCertificate>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,11 +84,15 @@ bool speaksHttp(const QUrl& url) {
   return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-// The body of a finished reply. The one place that reads it, so that a limit on its size
-// belongs here and in Exchange::noteArrival().
-QByteArray bodyOf(QNetworkReply& reply) { return reply.readAll(); }
+// Whether the body arrives as it is sent, so that its announced length is the length we would
+// hold.
+bool isUncompressed(const QNetworkReply& reply) {
+  const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+  return encoding.isEmpty() || encoding == "identity";
+}
 
-HttpResult resultOf(QNetworkReply& reply) {
+// `body`: the whole body, as read while it arrived.
+HttpResult resultOf(QNetworkReply& reply, QByteArray body) {
   const QNetworkReply::NetworkError error = reply.error();
   if (!answerFellThrough(error)) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -95,10 +100,10 @@ HttpResult resultOf(QNetworkReply& reply) {
       // 404, 500, 401... are answers like 200: for a status of 400 and up, Qt's error code
       // only restates it. Below 400 an error is about the body (it would not decompress).
       if (error == QNetworkReply::NoError || status.toInt() >= 400) {
-        return HttpAnswer{status.toInt(), bodyOf(reply)};
+        return HttpAnswer{status.toInt(), std::move(body)};
       }
     } else if (error == QNetworkReply::NoError) {
-      return HttpAnswer{-1, bodyOf(reply)};
+      return HttpAnswer{-1, std::move(body)};
     }
   }
   const Kind kind = kindOf(error);
@@ -110,6 +115,8 @@ HttpResult resultOf(QNetworkReply& reply) {
 // finishing, the idle timer running out, or the awaiting task being cancelled.
 class Exchange : public std::enable_shared_from_this<Exchange> {
  public:
+  explicit Exchange(qint64 largestBody) : largestBody_(largestBody) {}
+
   void start(QNetworkAccessManager& manager, const QNetworkRequest& request,
              std::chrono::milliseconds idleTimeout, std::function<void()> resume) {
     resume_ = std::move(resume);
@@ -118,10 +125,15 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     // The reply keeps the exchange alive until it is gone itself.
     const std::shared_ptr<Exchange> self = shared_from_this();
     QObject::connect(reply, &QNetworkReply::finished, reply, [self] { self->onFinished(); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
-                     [self] { self->noteArrival(); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [self] {
+      self->noteArrival();
+      self->checkAnnouncedLength();
+    });
     QObject::connect(reply, &QNetworkReply::redirected, reply, [self] { self->noteArrival(); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [self] { self->noteArrival(); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [self] {
+      self->noteArrival();
+      self->takeArrivedBytes();
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [self] { self->noteArrival(); });
 
@@ -165,13 +177,32 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     if (!result_) idleTimer_.start();
   }
 
+  // A body announced as longer than the cap is refused before any of it is read.
+  void checkAnnouncedLength() {
+    if (result_ || !reply_ || !isUncompressed(*reply_)) return;
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > largestBody_) interrupt(Kind::AnswerTooLarge);
+  }
+
+  // Moves what has arrived out of Qt's buffer into the body, one byte past the cap at most: that
+  // byte tells that the body is too large, and nothing more is ever held.
+  void takeArrivedBytes() {
+    if (result_ || !reply_) return;
+    const qint64 room = largestBody_ - body_.size();
+    const qint64 wanted = std::min(room + 1, reply_->bytesAvailable());
+    if (wanted > 0) body_.append(reply_->read(wanted));
+    if (body_.size() > largestBody_) interrupt(Kind::AnswerTooLarge);
+  }
+
   void onFinished() {
     if (result_) return;
     if (interruptedAs_) {
       finish(failure(*interruptedAs_));
-    } else if (reply_) {
-      finish(resultOf(*reply_));
+      return;
     }
+    if (!reply_) return;
+    takeArrivedBytes();
+    if (!result_) finish(resultOf(*reply_, std::exchange(body_, QByteArray())));
   }
 
   void finish(HttpResult result) {
@@ -189,6 +220,8 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     }
   }
 
+  const qint64 largestBody_;
+  QByteArray body_;
   QPointer<QNetworkReply> reply_;
   QTimer idleTimer_;
   std::optional<Kind> interruptedAs_;
@@ -206,9 +239,10 @@ HttpSession& HttpSession::shared() {
   return *session;
 }
 
-HttpSession::HttpSession()
+HttpSession::HttpSession(qint64 largestBody)
     : manager_(std::make_unique<QNetworkAccessManager>()),
-      tlsConfiguration_(trustedTlsConfiguration()) {}
+      tlsConfiguration_(trustedTlsConfiguration()),
+      largestBody_(largestBody) {}
 
 HttpSession::~HttpSession() = default;
 
@@ -225,8 +259,12 @@ Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeou
                        QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
   request.setSslConfiguration(tlsConfiguration_);
+  // Qt's own guard against compression bombs is a ratio, which also refuses a large feed that
+  // merely compresses well, and fails with words about decompression; the cap on the decoded
+  // size is the guard instead.
+  request.setDecompressedSafetyCheckThreshold(-1);
 
-  const auto exchange = std::make_shared<Exchange>();
+  const auto exchange = std::make_shared<Exchange>(largestBody_);
   co_await suspendWithControl([&](const TaskHandle& taskControl, auto resume) {
     exchange->start(*manager_, request, idleTimeout, std::move(resume));
     if (taskControl) {

@@ -7,6 +7,10 @@
 // scheme, cookies kept in memory for the life of the process, gzip and deflate decoded, TLS
 // verified against the system's CA store. A PEM file named by SSL_CERT_FILE, as OpenSSL
 // programs understand it, is trusted as well (Qt itself reads only the system's folders).
+//
+// A body is held in memory whole, so its size has a cap: a server that sends more (plainly, or
+// as a small compressed body that expands past it) fails with AnswerTooLarge as soon as the
+// cap is passed, before it can exhaust memory. A real feed is a few hundred KB.
 
 #include "platform/main_task.h"
 
@@ -57,14 +61,18 @@ class HttpSession {
   // thread, and kept until the process ends.
   static HttpSession& shared();
 
-  HttpSession();
+  // The largest body a session accepts by default, after decompression.
+  static constexpr qint64 kDefaultLargestBody = qint64(256) * 1024 * 1024;
+
+  explicit HttpSession(qint64 largestBody = kDefaultLargestBody);
   ~HttpSession();
   HttpSession(const HttpSession&) = delete;
   HttpSession& operator=(const HttpSession&) = delete;
 
   // Sends a GET for `url` and completes on the main thread with the answer or the failure.
   // Fails with `idleTimeout` when no byte arrives for that long. Cancelling the awaiting task
-  // aborts the request: the result is then a Cancelled failure.
+  // aborts the request: the result is then a Cancelled failure. A body longer than the cap
+  // ends the request as AnswerTooLarge.
   Task<HttpResult> get(QUrl url, std::chrono::milliseconds idleTimeout);
 
   QNetworkAccessManager& manager();
@@ -72,6 +80,7 @@ class HttpSession {
  private:
   std::unique_ptr<QNetworkAccessManager> manager_;
   QSslConfiguration tlsConfiguration_;
+  qint64 largestBody_;
 };
 
 // The Chinese one-line description of a transport failure of this kind. `detail` is the host
