@@ -1,0 +1,274 @@
+// Refreshing from servers that misbehave. Whatever the server does, the refresh ends in one
+// message, `loading` false, the entries and the time of the last success kept, and the main
+// thread free all along.
+
+#include "store/diary_store.h"
+
+#include "tests/reliability/refresh_probe.h"
+#include "tests/reliability/streaming_http_server.h"
+#include "tests/testkit/local_http_server.h"
+#include "tests/testkit/test_support.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <functional>
+#include <memory>
+
+namespace quillnest {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LocalHttpServer;
+using testing::LoggedMessages;
+using testing::refreshAndWatch;
+using testing::RefreshRun;
+using testing::ScriptedReply;
+using testing::ServedRequest;
+using testing::StreamingHttpServer;
+using Kind = TransportFailure::Kind;
+
+const QByteArray kFeed = R"({"entries":[
+  {"id":"a","author":"wren","date":"2026-03-02","title":"keep me","done":["x"],"problems":[],"body":""},
+  {"id":"b","author":"kpm","date":"2026-03-01","title":"and me","done":[],"problems":["y"],"body":""}
+]})";
+
+QString unreachable(Kind kind) {
+  return QStringLiteral("连不上：") + describeTransportFailure(kind);
+}
+
+ScriptedReply raw(QByteArray bytes) {
+  ScriptedReply reply;
+  reply.raw = std::move(bytes);
+  return reply;
+}
+
+ScriptedReply redirectTo(const QByteArray& location) {
+  ScriptedReply reply = ScriptedReply::withStatus(302);
+  reply.addHeader("Location", location);
+  return reply;
+}
+
+// The gzip stream of `size` spaces, made piece by piece: a few hundred KB that expand to `size`.
+QByteArray gzippedSpaces(qint64 size) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+  const QByteArray spaces(1 << 20, ' ');
+  QByteArray out;
+  char buffer[1 << 16];
+  for (qint64 left = size; left >= 0;) {
+    const qint64 now = std::min<qint64>(left, spaces.size());
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(spaces.data()));
+    stream.avail_in = static_cast<uInt>(now);
+    left -= now;
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream.avail_out = sizeof buffer;
+      deflate(&stream, flush);
+      out.append(buffer, static_cast<qsizetype>(sizeof buffer - stream.avail_out));
+    } while (stream.avail_out == 0);
+    if (flush == Z_FINISH) break;
+  }
+  deflateEnd(&stream);
+  return out;
+}
+
+class HostileServerTest : public ::testing::Test {
+ protected:
+  // A store that has had one good refresh, so that there is something to keep.
+  std::unique_ptr<DiaryStore> storeWithEntries(HttpSession& session,
+                                               std::chrono::milliseconds timeout) {
+    LocalHttpServer good([](const ServedRequest&) { return ScriptedReply::ok(kFeed); });
+    setApiBase(good.url());
+    auto store =
+        std::make_unique<DiaryStore>(DiaryStore::Dependencies{&session, &defaults_, timeout});
+    const RefreshRun run = refreshAndWatch(*store);
+    EXPECT_TRUE(run.finished && !store->error() && store->entries().size() == 2);
+    return store;
+  }
+
+  void setApiBase(const QString& base) { apiBaseSetting(defaults_).setValue(base); }
+
+  // Refreshes from `base` and checks every promise of a failed refresh.
+  void expectFailure(DiaryStore& store, const QString& base, const QString& message) {
+    const std::vector<DiaryEntry> entries = store.entries();
+    const std::optional<QDateTime> lastUpdated = store.lastUpdated();
+    setApiBase(base);
+    const RefreshRun run = refreshAndWatch(store);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(store.error().value_or(QStringLiteral("(none)")).toStdString(),
+              message.toStdString());
+    EXPECT_EQ(run.messagesAssigned, 1);
+    EXPECT_FALSE(store.loading());
+    EXPECT_EQ(store.entries(), entries);
+    EXPECT_EQ(store.lastUpdated(), lastUpdated);
+    EXPECT_GT(run.loopTurnsWhileLoading, 0) << "the main thread was held";
+  }
+
+  // Nothing of ours reaches a log: not the feed, not the address, not a message.
+  void TearDown() override {
+    for (const QString& line : logged_.all()) {
+      EXPECT_FALSE(line.startsWith(QStringLiteral("default:"))) << line.toStdString();
+      EXPECT_FALSE(line.contains(QStringLiteral("127.0.0.1"))) << line.toStdString();
+      EXPECT_FALSE(line.contains(QStringLiteral("keep me"))) << line.toStdString();
+      EXPECT_FALSE(line.contains(QStringLiteral("连不上"))) << line.toStdString();
+    }
+  }
+
+  LoggedMessages logged_;
+  testing::TemporarySettings settingsFile_;
+  UserDefaults defaults_{settingsFile_.filePath()};
+};
+
+struct Misbehaviour {
+  const char* name;
+  std::function<ScriptedReply(const ServedRequest&)> answer;
+  QString message;
+};
+
+class MisbehavingServer : public HostileServerTest,
+                          public ::testing::WithParamInterface<Misbehaviour> {};
+
+TEST_P(MisbehavingServer, EndsInOneMessageKeepingTheEntries) {
+  HttpSession session;
+  auto store = storeWithEntries(session, 500ms);
+  LocalHttpServer server(GetParam().answer);
+  expectFailure(*store, server.url(QStringLiteral("/api")), GetParam().message);
+}
+
+const QByteArray kHalfFeed = kFeed.left(kFeed.size() / 2);
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, MisbehavingServer,
+    ::testing::Values(
+        Misbehaviour{"NeverAnswers",
+                     [](const ServedRequest&) {
+                       ScriptedReply reply;
+                       reply.neverAnswer = true;
+                       return reply;
+                     },
+                     unreachable(Kind::TimedOut)},
+        Misbehaviour{"ClosesInTheMiddleOfTheBody",
+                     [](const ServedRequest&) {
+                       ScriptedReply reply = ScriptedReply::ok(kFeed);
+                       reply.closeAfterBytes = 100;
+                       return reply;
+                     },
+                     unreachable(Kind::ConnectionLost)},
+        Misbehaviour{"SendsFewerBytesThanItsContentLength",
+                     [](const ServedRequest&) {
+                       return raw("HTTP/1.1 200 OK\r\nContent-Length: " +
+                                  QByteArray::number(kFeed.size()) + "\r\n\r\n" + kHalfFeed);
+                     },
+                     unreachable(Kind::ConnectionLost)},
+        Misbehaviour{"BreaksItsChunkedEncoding",
+                     [](const ServedRequest&) {
+                       return raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                  "10\r\n{\"entries\":[]}  \r\nzz\r\n");
+                     },
+                     unreachable(Kind::TimedOut)},
+        Misbehaviour{"SendsABodyThatIsNotUtf8",
+                     [](const ServedRequest&) {
+                       return ScriptedReply::ok("{\"entries\":[],\"updated\":\"\xff\xfe\xe9t\xe9\"}");
+                     },
+                     QStringLiteral("连不上：不是有效的 JSON：不是有效的 UTF-8（字节 0xFF）（字节偏移 25）")},
+        Misbehaviour{"RedirectsInALoop",
+                     [](const ServedRequest& request) { return redirectTo(request.target); },
+                     unreachable(Kind::TooManyRedirects)},
+        Misbehaviour{"RedirectsToAnUnsupportedScheme",
+                     [](const ServedRequest&) { return redirectTo("gopher://127.0.0.1/entries"); },
+                     unreachable(Kind::UnsupportedUrl)},
+        Misbehaviour{"RedirectsToALocalFile",
+                     [](const ServedRequest&) { return redirectTo("file:///etc/hostname"); },
+                     unreachable(Kind::UnsupportedUrl)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An answer of `size` bytes that the source makes as it goes, announced or not.
+constexpr qint64 kPiece = 1 << 20;
+
+StreamingHttpServer::Source spaces(qint64 size, bool announced) {
+  QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+  head += announced ? "Content-Length: " + QByteArray::number(size) + "\r\n"
+                    : QByteArray("Connection: close\r\n");
+  head += "\r\n";
+  return testing::headThenPieces(head, (size + kPiece - 1) / kPiece, [size](qint64 index) {
+    return QByteArray(std::min(kPiece, size - index * kPiece), ' ');
+  });
+}
+
+TEST_F(HostileServerTest, AnswersPastTheSizeCapEndAsTooLarge) {
+  HttpSession session;
+  auto store = storeWithEntries(session, 5s);
+  const qint64 pastTheCap = HttpSession::kDefaultLargestBody + 1;
+  const QString tooLarge = unreachable(Kind::AnswerTooLarge);
+
+  // Announced as larger than the cap: refused before the body is read.
+  StreamingHttpServer announced([&] { return spaces(qint64(1) << 40, true); });
+  expectFailure(*store, announced.url(), tooLarge);
+  // Not announced: read up to the cap and no further.
+  StreamingHttpServer unannounced([&] { return spaces(pastTheCap, false); });
+  expectFailure(*store, unannounced.url(), tooLarge);
+
+  // A small compressed body that would expand past the cap.
+  const QByteArray bomb = gzippedSpaces(pastTheCap);
+  LocalHttpServer compressed([&](const ServedRequest&) {
+    return ScriptedReply::ok(bomb).addHeader("Content-Encoding", "gzip");
+  });
+  expectFailure(*store, compressed.url(), tooLarge);
+}
+
+TEST_F(HostileServerTest, ALargeValidFeedIsRead) {
+  // About 200 MB of entries of 100 KB each; made as they are sent.
+  constexpr qint64 kEntries = 2000;
+  const QByteArray text(100 * 1000, 'z');
+  const auto entry = [&](qint64 index) {
+    return (index == 0 ? "" : ",") + QByteArray(R"({"id":")") + QByteArray::number(index) +
+           R"(","author":"wren","date":"2026-04-01","title":"t","done":[],"problems":[],"body":")" +
+           text + "\"}";
+  };
+  const QByteArray opening = R"({"entries":[)";
+  const QByteArray closing = "]}";
+  qint64 length = opening.size() + closing.size();
+  for (qint64 i = 0; i < kEntries; ++i) length += entry(i).size();
+  const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(length) +
+                          "\r\n\r\n" + opening;
+  StreamingHttpServer server([&] {
+    return testing::headThenPieces(head, kEntries + 1, [&](qint64 index) {
+      return index < kEntries ? entry(index) : closing;
+    });
+  });
+
+  HttpSession session;
+  auto store = storeWithEntries(session, 5s);
+  setApiBase(server.url());
+  const RefreshRun run = refreshAndWatch(*store);
+  ASSERT_TRUE(run.finished);
+  EXPECT_FALSE(store->error()) << store->error()->toStdString();
+  ASSERT_EQ(store->entries().size(), static_cast<std::size_t>(kEntries));
+  EXPECT_EQ(store->entries().back().body().size(), static_cast<std::size_t>(text.size()));
+  EXPECT_GT(run.loopTurnsWhileLoading, 0);
+}
+
+TEST_F(HostileServerTest, TenThousandRefreshesWhileOneIsInFlightSendOneRequest) {
+  HttpSession session;
+  auto store = storeWithEntries(session, 5s);
+  LocalHttpServer slow([](const ServedRequest&) {
+    ScriptedReply reply = ScriptedReply::ok(kFeed);
+    reply.pieceSize = 64;
+    reply.pieceInterval = 50ms;
+    return reply;
+  });
+  setApiBase(slow.url());
+  store->startRefresh();
+  for (int call = 0; call < 10000; ++call) {
+    store->startRefresh();
+    if (call % 1000 == 0) QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(testing::spinUntil([&] { return !store->loading(); }));
+  EXPECT_FALSE(store->error());
+  EXPECT_EQ(slow.requestCount(), 1);
+}
+
+}  // namespace
+}  // namespace quillnest

@@ -1,0 +1,82 @@
+// The settings file against what can happen to a file: a process killed right after writing
+// it, and a file that is unreadable, cut short or garbage.
+
+#include "platform/user_defaults.h"
+#include "store/diary_store.h"
+
+#include "tests/testkit/test_support.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace quillnest {
+namespace {
+
+const QString kKey = QStringLiteral("apiBase");
+
+TEST(SettingsFile, AWriteSurvivesSigkillRightAfterIt) {
+  testing::TemporarySettings file;
+  for (const QString& value : {QStringLiteral("http://127.0.0.1:1/第一"), QStringLiteral("")}) {
+    QProcess writer;
+    writer.start(QStringLiteral(QUILLNEST_SETTINGS_WRITER), {file.filePath(), kKey, value});
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer was to be killed";
+    EXPECT_EQ(UserDefaults(file.filePath()).string(kKey), std::optional(value));
+  }
+}
+
+struct DamagedFile {
+  const char* name;
+  QByteArray bytes;
+  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+};
+
+class DamagedSettingsFile : public ::testing::TestWithParam<DamagedFile> {
+ protected:
+  void SetUp() override {
+    QFile damaged(file_.filePath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(GetParam().bytes);
+    damaged.close();
+    ASSERT_TRUE(damaged.setPermissions(GetParam().permissions));
+  }
+  testing::TemporarySettings file_;
+};
+
+TEST_P(DamagedSettingsFile, ReadsAsNothingStoredAndIsReplacedByTheNextWrite) {
+  UserDefaults defaults(file_.filePath());
+  TextSetting apiBase = apiBaseSetting(defaults);
+  EXPECT_EQ(apiBase.value(), defaultApiBase());
+
+  apiBase.setValue(QStringLiteral("http://127.0.0.1:9/api"));
+  EXPECT_EQ(apiBase.value(), QStringLiteral("http://127.0.0.1:9/api"));
+  // What a later start of the app reads.
+  EXPECT_EQ(UserDefaults(file_.filePath()).string(kKey),
+            std::optional(QStringLiteral("http://127.0.0.1:9/api")));
+  QFile written(file_.filePath());
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.readAll().contains("apiBase=http://127.0.0.1:9/api"));
+}
+
+QByteArray garbage() {
+  QByteArray bytes;
+  for (int i = 0; i < 4096; ++i) bytes.append(static_cast<char>((i * 7919 + 13) % 256));
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedSettingsFile,
+    ::testing::Values(
+        DamagedFile{"Empty", ""},
+        DamagedFile{"CutShortInTheKey", "[General]\napiBa"},
+        DamagedFile{"CutShortInTheSection", "[Gene"},
+        DamagedFile{"Garbage", garbage()},
+        DamagedFile{"NulBytesAndBrokenUtf8", QByteArray("\0\0\xff\xfe[\xc3\n=\n\xe4\xb8", 12)},
+        DamagedFile{"ANameWithoutValueOrEquals", "[General]\napiBase\n"},
+        DamagedFile{"Unreadable", "[General]\nother=1\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quillnest
