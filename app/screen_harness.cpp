@@ -46,14 +46,16 @@ ScreenHarness::~ScreenHarness() = default;
 
 QQuickItem* ScreenHarness::rootView() const { return find(QStringLiteral("rootView")); }
 
-std::vector<QQuickItem*> ScreenHarness::findAll(const QString& objectName) const {
+std::vector<QQuickItem*> ScreenHarness::findAll(const QString& objectName,
+                                                QQuickItem* within) const {
   std::vector<QQuickItem*> found;
-  if (window_) collect(window_->contentItem(), objectName, found);
+  if (within == nullptr && window_) within = window_->contentItem();
+  if (within != nullptr && shown(within)) collect(within, objectName, found);
   return found;
 }
 
-QQuickItem* ScreenHarness::find(const QString& objectName) const {
-  const std::vector<QQuickItem*> found = findAll(objectName);
+QQuickItem* ScreenHarness::find(const QString& objectName, QQuickItem* within) const {
+  const std::vector<QQuickItem*> found = findAll(objectName, within);
   return found.empty() ? nullptr : found.front();
 }
 

@@ -35,10 +35,10 @@ class ScreenHarness {
   QQuickItem* rootView() const;
 
   // Items named `objectName` that are shown (they and all their ancestors visible), in the
-  // window's depth-first order.
-  std::vector<QQuickItem*> findAll(const QString& objectName) const;
+  // window's depth-first order; below `within` only, when given.
+  std::vector<QQuickItem*> findAll(const QString& objectName, QQuickItem* within = nullptr) const;
   // The first of them, or null.
-  QQuickItem* find(const QString& objectName) const;
+  QQuickItem* find(const QString& objectName, QQuickItem* within = nullptr) const;
 
   // A click (press and release) at the middle of `item`; false when it is not shown.
   bool tap(QQuickItem* item);

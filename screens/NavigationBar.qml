@@ -42,6 +42,7 @@ Rectangle {
                 color: Styles.tint
             }
             Text {
+                objectName: "backTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: bar.backTitle
                 textFormat: Text.PlainText

@@ -59,7 +59,7 @@ Item {
     }
 
     Shortcut {
-        sequences: ["Escape", "Alt+Left", StandardKey.Back]
+        sequences: ["Escape", "Alt+Left"]
         enabled: pages.depth > 1
         onActivated: navigation.pop()
     }

@@ -63,7 +63,7 @@ QPainterPath gearshape() {
 }
 
 QPainterPath arrowClockwise() {
-  const QRectF circle(0.12, 0.16, 0.76, 0.76);
+  const QRectF circle(0.13, 0.2, 0.74, 0.74);
   QPainterPath arc;
   arc.arcMoveTo(circle, 90);
   arc.arcTo(circle, 90, 295);

@@ -1,0 +1,271 @@
+// The root screen: which state it shows, its buttons, the error banner, the days and rows of
+// the list, the row badges, pull to refresh.
+
+#include "tests/ui/screen_test.h"
+
+#include <QQuickItem>
+
+#include <functional>
+#include <string>
+
+namespace quillnest::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+DiaryEntryFields entry(std::string id, std::string author, std::string date,
+                       std::vector<std::string> done = {},
+                       std::vector<std::string> problems = {}, std::string title = "标题") {
+  return {std::move(id), std::move(author), std::move(date), std::move(title),
+          std::move(done), std::move(problems), ""};
+}
+
+const std::vector<DiaryEntryFields> kOneEntry = {entry("one", "wren", "2026-12-08", {"x"})};
+
+enum class Shown { Loading, Empty, List };
+
+class RootStateTest;
+
+struct StateCase {
+  std::string name;
+  // Scripts the server, opens the window and brings the screen into the state.
+  std::function<void(RootStateTest&)> reach;
+  Shown shown;
+  QString emptyText;   // for the empty state
+  QString bannerText;  // empty: no banner
+  bool reloadEnabled;
+};
+
+class RootStateTest : public ScreenTest, public ::testing::WithParamInterface<StateCase> {
+ public:
+  void listOneEntry() {
+    serveFeed(kOneEntry);
+    open();
+    waitIdle();
+  }
+  void refreshWith(ScriptedReply reply) {
+    serve(std::move(reply));
+    store().startRefresh();
+  }
+  void openWith(ScriptedReply reply) {
+    serve(std::move(reply));
+    open();
+  }
+  using ScreenTest::waitIdle;
+};
+
+ScriptedReply hanging() {
+  ScriptedReply reply;
+  reply.neverAnswer = true;
+  return reply;
+}
+
+TEST_P(RootStateTest, ShowsOneStateWithItsButtonsAndBanner) {
+  const StateCase& state = GetParam();
+  state.reach(*this);
+
+  EXPECT_EQ(isShown("loadingLabel"), state.shown == Shown::Loading);
+  EXPECT_EQ(isShown("emptyText"), state.shown == Shown::Empty);
+  EXPECT_EQ(isShown("diaryList"), state.shown == Shown::List);
+  if (state.shown == Shown::Loading) {
+    EXPECT_EQ(textOf(shown("loadingLabel")), "加载中…");
+  }
+  if (state.shown == Shown::Empty) {
+    EXPECT_EQ(textOf(shown("emptyText")), state.emptyText);
+    EXPECT_EQ(shown("emptySymbol")->property("name").toString(), "book.closed");
+    EXPECT_EQ(shown("reloadButton")->isEnabled(), state.reloadEnabled);
+    EXPECT_EQ(textOf(shown("reloadButton")), "重新加载");
+  }
+  EXPECT_EQ(isShown("errorBanner"), !state.bannerText.isEmpty());
+  if (!state.bannerText.isEmpty()) {
+    EXPECT_EQ(textOf(shown("errorBannerText")), state.bannerText);
+  }
+  EXPECT_EQ(shown("refreshButton")->isEnabled(), state.reloadEnabled);
+  EXPECT_TRUE(shown("settingsButton")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RootStateTest,
+    ::testing::Values(
+        StateCase{"LoadingWithNothingListed", [](RootStateTest& t) { t.openWith(hanging()); },
+                  Shown::Loading, {}, {}, false},
+        StateCase{"EmptyFeed",
+                  [](RootStateTest& t) {
+                    t.openWith(ScriptedReply::ok(feedJson({})));
+                    t.waitIdle();
+                  },
+                  Shown::Empty, "还没有日记", {}, true},
+        StateCase{"FailureWithNothingListed",
+                  [](RootStateTest& t) {
+                    t.openWith(ScriptedReply::withStatus(500));
+                    t.waitIdle();
+                  },
+                  Shown::Empty, "服务器返回 500", {}, true},
+        StateCase{"EntriesListed", [](RootStateTest& t) { t.listOneEntry(); }, Shown::List, {},
+                  {}, true},
+        StateCase{"FailureWithEntriesListed",
+                  [](RootStateTest& t) {
+                    t.listOneEntry();
+                    t.refreshWith(ScriptedReply::withStatus(404));
+                    t.waitIdle();
+                  },
+                  Shown::List, {}, "服务器返回 404", true},
+        StateCase{"RefreshWithEntriesListed",
+                  [](RootStateTest& t) {
+                    t.listOneEntry();
+                    t.refreshWith(hanging());
+                  },
+                  Shown::List, {}, {}, false}),
+    [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+
+class RootViewTest : public ScreenTest {
+ protected:
+  // Opens the window over `entries` and waits for them to be listed.
+  void openListing(const std::vector<DiaryEntryFields>& entries) {
+    serveFeed(entries);
+    open();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(isShown("diaryList"));
+    ScreenHarness::settle();
+  }
+};
+
+TEST_F(RootViewTest, LoadingStateStandsInForTheEmptyStateWhileAReloadRuns) {
+  serve(ScriptedReply::withStatus(500));
+  open();
+  ASSERT_TRUE(waitIdle());
+  serve(slowly(ScriptedReply::ok(feedJson(kOneEntry)), 600ms));
+  const int before = feedRequests();
+
+  screen().tap(shown("reloadButton"));
+  EXPECT_TRUE(isShown("loadingLabel"));
+  EXPECT_FALSE(isShown("emptyText"));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_TRUE(isShown("diaryList"));
+  EXPECT_EQ(feedRequests(), before + 1);
+}
+
+TEST_F(RootViewTest, TheBannerGoesWhenTheNextRefreshStarts) {
+  openListing(kOneEntry);
+  serve(ScriptedReply::withStatus(500));
+  screen().tap(shown("refreshButton"));
+  ASSERT_TRUE(waitIdle());
+  ASSERT_TRUE(isShown("errorBanner"));
+
+  serve(slowly(ScriptedReply::ok(feedJson(kOneEntry)), 400ms));
+  screen().tap(shown("refreshButton"));
+  EXPECT_FALSE(isShown("errorBanner"));
+  EXPECT_TRUE(isShown("diaryList"));
+}
+
+TEST_F(RootViewTest, ListsTheDaysNewestFirstWithTheirHeadingsAndEachDayByAuthor) {
+  openListing({entry("wren-7", "wren", "2026-12-07"), entry("kpm-7", "kpm", "2026-12-07"),
+               entry("odd", "lin", "某天"), entry("wren-8", "wren", "2026-12-08")});
+
+  std::vector<QQuickItem*> headings = screen().findAll("dayHeading");
+  std::sort(headings.begin(), headings.end(), [](QQuickItem* a, QQuickItem* b) {
+    return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+  });
+  std::vector<QString> headingTexts;
+  for (QQuickItem* heading : headings) headingTexts.push_back(textOf(heading));
+  // A day that is not a date is shown as it came, and sorts as text.
+  EXPECT_EQ(headingTexts, (std::vector<QString>{"某天", "12月8日 星期二", "12月7日 星期一"}));
+
+  std::vector<QString> order;
+  for (QQuickItem* row : rows()) order.push_back(entryIdOf(row));
+  EXPECT_EQ(order, (std::vector<QString>{"odd", "wren-8", "kpm-7", "wren-7"}));
+}
+
+TEST_F(RootViewTest, RowsShowTheAuthorTitleAndOnlyTheBadgesThatCount) {
+  struct RowCase {
+    DiaryEntryFields entry;
+    QString emoji, name, doneBadge, problemsBadge;  // empty badge: absent
+  };
+  const std::vector<RowCase> cases = {
+      {entry("nothing", "wren", "2026-12-08"), "🐟", "阿竹", {}, {}},
+      {entry("both", "kpm", "2026-12-08", {"a", "b", "c"}, {"p"}), "🤖", "KPM", "3 成就",
+       "1 问题"},
+      {entry("problems-only", "lin", "2026-12-07", {}, {"p", "q"}), "📝", "lin", {}, "2 问题"},
+      {entry("empty-item", "wren", "2026-12-06", {""}), "🐟", "阿竹", "1 成就", {}},
+      {entry("many", "Wren", "2026-12-05", std::vector<std::string>(1000, "x")), "📝", "Wren",
+       "1000 成就", {}},
+  };
+  std::vector<DiaryEntryFields> feed;
+  for (const RowCase& c : cases) feed.push_back(c.entry);
+  openListing(feed);
+
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.entry.id);
+    QQuickItem* row = nullptr;
+    for (QQuickItem* candidate : rows()) {
+      if (entryIdOf(candidate) == QString::fromStdString(c.entry.id)) row = candidate;
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(textOf(shown("rowEmoji", row)), c.emoji);
+    EXPECT_EQ(textOf(shown("rowName", row)), c.name);
+    EXPECT_EQ(textOf(shown("rowTitle", row)), "标题");
+    EXPECT_EQ(textOf(screen().find("doneBadge", row)), c.doneBadge.isEmpty() ? "<none>" : c.doneBadge);
+    EXPECT_EQ(textOf(screen().find("problemsBadge", row)),
+              c.problemsBadge.isEmpty() ? "<none>" : c.problemsBadge);
+  }
+}
+
+TEST_F(RootViewTest, ALongTitleIsCutAfterTwoLines) {
+  const std::string longTitle(400, 'w');
+  openListing({entry("long", "wren", "2026-12-08", {}, {}, longTitle),
+               entry("break", "kpm", "2026-12-08", {}, {}, "一\n二\n三")});
+  for (QQuickItem* row : rows()) {
+    SCOPED_TRACE(entryIdOf(row).toStdString());
+    QQuickItem* title = shown("rowTitle", row);
+    EXPECT_EQ(title->property("lineCount").toInt(), 2);
+    EXPECT_TRUE(title->property("truncated").toBool());
+  }
+}
+
+TEST_F(RootViewTest, AHugeFeedBuildsOnlyTheRowsInSight) {
+  std::vector<DiaryEntryFields> feed;
+  for (int i = 0; i < 100000; ++i) {
+    feed.push_back(entry("e" + std::to_string(i), i % 2 ? "wren" : "kpm",
+                         "2026-" + std::to_string(1 + i % 12) + "-" + std::to_string(i % 28)));
+  }
+  openListing(feed);
+  EXPECT_EQ(shown("diaryList")->property("count").toInt(), 100000);
+  EXPECT_LT(rows().size(), 100u);
+}
+
+TEST_F(RootViewTest, PullingTheListDownRefreshesAndHoldsTheIndicatorUntilTheCallReturns) {
+  openListing(kOneEntry);
+  const int before = feedRequests();
+  serve(slowly(ScriptedReply::ok(feedJson(kOneEntry)), 800ms));
+  QQuickItem* list = shown("diaryList");
+  const QPointF top = list->mapToScene(QPointF(list->width() / 2, 20));
+
+  screen().drag(top, top + QPointF(0, 260), 400ms);
+  EXPECT_TRUE(waitForRequests(before + 1));
+  EXPECT_TRUE(store().loading());
+  EXPECT_TRUE(shown("pullIndicator")->property("running").toBool());
+  ASSERT_TRUE(waitIdle());
+  EXPECT_FALSE(screen().find("pullIndicator") &&
+               screen().find("pullIndicator")->property("running").toBool());
+}
+
+TEST_F(RootViewTest, APullDuringAnotherRefreshEndsAtOnce) {
+  openListing(kOneEntry);
+  serve(hanging());
+  const int listed = feedRequests();
+  screen().tap(shown("refreshButton"));
+  ASSERT_TRUE(store().loading());
+  ASSERT_TRUE(waitForRequests(listed + 1));
+  const int before = feedRequests();
+  QQuickItem* list = shown("diaryList");
+  const QPointF top = list->mapToScene(QPointF(list->width() / 2, 20));
+
+  screen().drag(top, top + QPointF(0, 260), 400ms);
+  ScreenHarness::settle(100ms);
+  EXPECT_EQ(feedRequests(), before);
+  EXPECT_FALSE(screen().find("pullIndicator") &&
+               screen().find("pullIndicator")->property("running").toBool());
+}
+
+}  // namespace
+}  // namespace quillnest::testing

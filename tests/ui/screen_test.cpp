@@ -1,0 +1,131 @@
+#include "tests/ui/screen_test.h"
+
+#include "model/feed_encoder.h"
+#include "platform/user_defaults.h"
+#include "screens/entry_view.h"
+#include "store/diary_store.h"
+
+#include <QQuickItem>
+
+#include <algorithm>
+
+namespace quillnest::testing {
+
+QByteArray feedJson(const std::vector<DiaryEntryFields>& entries) {
+  std::string json = R"({"entries":[)";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) json += ',';
+    appendEntryJson(json, DiaryEntry(entries[i]));
+  }
+  json += "]}";
+  return QByteArray::fromStdString(json);
+}
+
+ScriptedReply slowly(ScriptedReply reply, std::chrono::milliseconds duration) {
+  reply.pieceSize = std::max<qsizetype>(1, (reply.body.size() + 200) / 10);
+  reply.pieceInterval = duration / 10;
+  return reply;
+}
+
+void ScreenTest::SetUp() {
+  reply_ = ScriptedReply::ok(feedJson({}));
+  server_.setHandler([this](const ServedRequest& request) {
+    if (request.target == "/api/entries") return reply_;
+    return ScriptedReply::withStatus(404);
+  });
+  UserDefaults::standard().setString(QString::fromUtf16(kApiBaseKey), server_.url("/api"));
+}
+
+void ScreenTest::TearDown() {
+  // The window goes before the server it talks to.
+  screen_.reset();
+  UserDefaults::standard().remove(QString::fromUtf16(kApiBaseKey));
+}
+
+void ScreenTest::serveFeed(const std::vector<DiaryEntryFields>& entries) {
+  serve(ScriptedReply::ok(feedJson(entries)));
+}
+
+ScreenHarness& ScreenTest::open() {
+  screen_ = std::make_unique<ScreenHarness>();
+  EXPECT_TRUE(screen_->built());
+  return *screen_;
+}
+
+bool ScreenTest::waitIdle() {
+  const bool idle = ScreenHarness::spinUntil([this] { return !store().loading(); });
+  ScreenHarness::settle(std::chrono::milliseconds(50));
+  return idle;
+}
+
+int ScreenTest::feedRequests() const {
+  return static_cast<int>(std::count_if(server_.requests().begin(), server_.requests().end(),
+                                        [](const ServedRequest& request) {
+                                          return request.target == "/api/entries";
+                                        }));
+}
+
+bool ScreenTest::waitForRequests(int count) {
+  return ScreenHarness::spinUntil([&] { return feedRequests() >= count; });
+}
+
+QString ScreenTest::storedApiBase() const {
+  return UserDefaults::standard().string(QString::fromUtf16(kApiBaseKey)).value_or("<absent>");
+}
+
+QQuickItem* ScreenTest::shown(const QString& objectName, QQuickItem* within) {
+  QQuickItem* item = screen_->find(objectName, within);
+  EXPECT_NE(item, nullptr) << objectName.toStdString() << " is not shown";
+  return item;
+}
+
+bool ScreenTest::isShown(const QString& objectName, QQuickItem* within) {
+  return screen_->find(objectName, within) != nullptr;
+}
+
+QString ScreenTest::textOf(QQuickItem* item) {
+  return item ? item->property("text").toString() : QStringLiteral("<none>");
+}
+
+std::vector<QQuickItem*> ScreenTest::rows() {
+  std::vector<QQuickItem*> found = screen_->findAll(QStringLiteral("diaryRow"));
+  std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+    return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+  });
+  return found;
+}
+
+QString ScreenTest::entryIdOf(QQuickItem* row) {
+  return row->property("entry").value<EntryView>().id();
+}
+
+bool ScreenTest::openEntry(const QString& id) {
+  for (QQuickItem* row : rows()) {
+    if (entryIdOf(row) != id) continue;
+    screen_->tap(row);
+    const bool opened = ScreenHarness::spinUntil([this] { return detailShown(); });
+    ScreenHarness::settle();
+    return opened;
+  }
+  ADD_FAILURE() << "no row for " << id.toStdString();
+  return false;
+}
+
+bool ScreenTest::openSettings() {
+  screen_->tap(shown(QStringLiteral("settingsButton")));
+  const bool opened = ScreenHarness::spinUntil([this] { return isShown("apiBaseField"); });
+  ScreenHarness::settle();
+  return opened;
+}
+
+bool ScreenTest::detailShown() { return isShown(QStringLiteral("detailStack")); }
+
+bool ScreenTest::rootShown() {
+  return !detailShown() && isShown(QStringLiteral("rootPage"));
+}
+
+bool ScreenTest::showSettingsFlag() {
+  return screen_->rootView()->property("showSettings").toBool();
+}
+
+}  // namespace quillnest::testing

@@ -1,0 +1,71 @@
+#pragma once
+// The fixture of the screen tests: the app's real window over a store whose server is a
+// scriptable one on 127.0.0.1, with helpers to reach the screens the way a person does.
+
+#include "app/screen_harness.h"
+#include "model/diary_entry.h"
+#include "tests/testkit/local_http_server.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class QQuickItem;
+
+namespace quillnest::testing {
+
+// A feed holding `entries`, in this order.
+QByteArray feedJson(const std::vector<DiaryEntryFields>& entries);
+// `reply`, sent in ten pieces spread over `duration`, so a refresh stays in flight that long.
+ScriptedReply slowly(ScriptedReply reply, std::chrono::milliseconds duration);
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // What the server answers to the feed address from now on.
+  void serve(ScriptedReply reply) { reply_ = std::move(reply); }
+  void serveFeed(const std::vector<DiaryEntryFields>& entries);
+
+  // Opens the app's window; its root screen starts its first refresh at once.
+  ScreenHarness& open();
+  ScreenHarness& screen() { return *screen_; }
+  DiaryStore& store() { return screen_->store(); }
+
+  // Waits until no refresh is in flight.
+  bool waitIdle();
+  // Requests made for the feed so far, and waiting for them to reach the server.
+  int feedRequests() const;
+  bool waitForRequests(int count);
+  // The address the store fetches from, as kept in the settings.
+  QString storedApiBase() const;
+
+  // The item named `objectName` (below `within`), failing the test when it is not shown.
+  QQuickItem* shown(const QString& objectName, QQuickItem* within = nullptr);
+  bool isShown(const QString& objectName, QQuickItem* within = nullptr);
+  static QString textOf(QQuickItem* item);
+
+  // The list's rows, top to bottom, and the entry id each shows.
+  std::vector<QQuickItem*> rows();
+  static QString entryIdOf(QQuickItem* row);
+
+  bool openEntry(const QString& id);
+  bool openSettings();
+  bool detailShown();
+  bool rootShown();
+  bool showSettingsFlag();
+
+  LocalHttpServer server_;
+
+ private:
+  ScriptedReply reply_;
+  std::unique_ptr<ScreenHarness> screen_;
+};
+
+}  // namespace quillnest::testing

@@ -1,0 +1,151 @@
+// The settings sheet: the address field writes the setting as it is typed, the test button
+// starts one refresh however often it is pressed, and the last success and error rows follow
+// the store.
+
+#include "tests/ui/screen_test.h"
+
+#include "platform/user_defaults.h"
+#include "screens/day_heading.h"
+#include "store/diary_store.h"
+
+#include <QQuickItem>
+
+namespace quillnest::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SettingsViewTest : public ScreenTest {
+ protected:
+  // Opens the window, lets its first refresh end and opens the sheet.
+  void openSheet() {
+    open();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(openSettings());
+  }
+  void focusFieldAndSelectAll() {
+    screen().tap(shown("apiBaseField"));
+    screen().pressKey(Qt::Key_A, Qt::ControlModifier);
+  }
+  void closeSheet() {
+    screen().tap(shown("doneButton"));
+    ASSERT_TRUE(ScreenHarness::spinUntil([this] { return !isShown("apiBaseField"); }));
+  }
+};
+
+TEST_F(SettingsViewTest, EveryKeystrokeIsStoredAtOnceExactlyAsTyped) {
+  openSheet();
+  focusFieldAndSelectAll();
+  const QString typed = QStringLiteral(" http://例子.test/api/ ");
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    screen().type(typed.mid(i, 1));
+    ASSERT_EQ(storedApiBase(), typed.left(i + 1)) << "after keystroke " << i;
+  }
+  screen().pressKey(Qt::Key_Backspace);
+  EXPECT_EQ(storedApiBase(), typed.left(typed.size() - 1));
+}
+
+TEST_F(SettingsViewTest, AnEmptiedFieldStoresTheEmptyTextForGood) {
+  openSheet();
+  focusFieldAndSelectAll();
+  screen().pressKey(Qt::Key_Backspace);
+  EXPECT_EQ(storedApiBase(), "");
+  closeSheet();
+
+  ASSERT_TRUE(openSettings());
+  EXPECT_EQ(textOf(shown("apiBaseField")), "");
+  EXPECT_EQ(shown("apiBaseField")->property("placeholderText").toString(), "https://…/api");
+}
+
+TEST_F(SettingsViewTest, TheBuiltInDefaultIsShownButNeverWritten) {
+  UserDefaults::standard().remove(QString::fromUtf16(kApiBaseKey));
+  openSheet();
+  EXPECT_EQ(textOf(shown("apiBaseField")), defaultApiBase());
+  closeSheet();
+  EXPECT_EQ(storedApiBase(), "<absent>");
+}
+
+TEST_F(SettingsViewTest, TheFieldTakesAddressesAsTheyAre) {
+  openSheet();
+  const int hints = shown("apiBaseField")->property("inputMethodHints").toInt();
+  for (Qt::InputMethodHint hint :
+       {Qt::ImhUrlCharactersOnly, Qt::ImhNoAutoUppercase, Qt::ImhNoPredictiveText}) {
+    EXPECT_TRUE(hints & hint) << hint;
+  }
+}
+
+TEST_F(SettingsViewTest, PressingTestWhileARefreshRunsMakesOneRequest) {
+  openSheet();
+  serve(slowly(ScriptedReply::ok(feedJson({})), 600ms));
+  const int before = feedRequests();
+  for (int press = 0; press < 4; ++press) screen().tap(shown("testButton"));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(feedRequests(), before + 1);
+}
+
+TEST_F(SettingsViewTest, ATestStillRunsToItsEndWhenTheSheetCloses) {
+  openSheet();
+  const QDateTime firstSuccess = store().lastUpdatedTime();
+  serve(slowly(ScriptedReply::ok(feedJson({})), 500ms));
+  screen().tap(shown("testButton"));
+  closeSheet();
+  ASSERT_TRUE(waitIdle());
+  EXPECT_FALSE(store().hasError());
+  EXPECT_GT(store().lastUpdatedTime(), firstSuccess);
+}
+
+TEST_F(SettingsViewTest, ANewAddressServesTheNextRefreshFromTheRootScreen) {
+  openSheet();
+  focusFieldAndSelectAll();
+  screen().type(server_.url("/other"));
+  closeSheet();
+  screen().tap(shown("refreshButton"));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(server_.requests().back().target, "/other/entries");
+}
+
+struct RowsCase {
+  std::string name;
+  std::vector<int> outcomes;  // the statuses of the refreshes, the first on opening
+  bool successRow;
+  QString errorText;  // empty: no error row
+};
+
+class SettingsRowsTest : public SettingsViewTest,
+                         public ::testing::WithParamInterface<RowsCase> {};
+
+ScriptedReply replyWithStatus(int status) {
+  return status == 200 ? ScriptedReply::ok(feedJson({})) : ScriptedReply::withStatus(status);
+}
+
+TEST_P(SettingsRowsTest, ShowsTheLastSuccessAndTheLastError) {
+  const RowsCase& c = GetParam();
+  serve(replyWithStatus(c.outcomes.front()));
+  openSheet();
+  for (std::size_t i = 1; i < c.outcomes.size(); ++i) {
+    serve(replyWithStatus(c.outcomes[i]));
+    screen().tap(shown("testButton"));
+    ASSERT_TRUE(waitIdle());
+  }
+
+  EXPECT_TRUE(isShown("testButton"));
+  EXPECT_EQ(isShown("lastSuccessRow"), c.successRow);
+  if (c.successRow) {
+    EXPECT_EQ(textOf(shown("lastSuccessText")),
+              "上次成功：" + timeOfDayText(store().lastUpdatedTime()));
+  }
+  EXPECT_EQ(isShown("lastErrorRow"), !c.errorText.isEmpty());
+  if (!c.errorText.isEmpty()) {
+    EXPECT_EQ(textOf(shown("lastErrorText")), c.errorText);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, SettingsRowsTest,
+    ::testing::Values(RowsCase{"FailureOnly", {503}, false, "服务器返回 503"},
+                      RowsCase{"FailureAfterSuccess", {500, 200, 404}, true, "服务器返回 404"},
+                      RowsCase{"SuccessAfterFailure", {500, 200}, true, {}}),
+    [](const ::testing::TestParamInfo<RowsCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quillnest::testing
