@@ -1,0 +1,82 @@
+// libFuzzer target: the feed decoder and the entry encoder, over any bytes.
+//
+// Whatever the bytes, decoding gives a whole feed or a failure with a one-line description;
+// a decoded feed, written out again entry by entry, decodes to equal entries (and equal
+// hashes) with the same "updated". Crashes, hangs and leaks are the sanitizers' and
+// libFuzzer's to catch; a broken promise here aborts.
+
+#include "model/diary_entry.h"
+#include "model/feed_decoder.h"
+#include "model/feed_encoder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace {
+
+using namespace quillnest;
+
+[[noreturn]] void broken(const char* promise) {
+  std::fprintf(stderr, "broken promise: %s\n", promise);
+  std::abort();
+}
+
+bool isOneLine(const QString& text) {
+  for (QChar c : text) {
+    if (c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029') return false;
+  }
+  return true;
+}
+
+std::string feedOf(const DiaryResponse& feed) {
+  std::string out = R"({"entries":[)";
+  bool first = true;
+  for (const DiaryEntry& entry : feed.entries) {
+    if (!first) out += ',';
+    first = false;
+    appendEntryJson(out, entry);
+  }
+  out += ']';
+  if (feed.updated) {
+    out += R"(,"updated":)";
+    appendJsonString(out, *feed.updated);
+  }
+  out += '}';
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view body(reinterpret_cast<const char*>(data), size);
+  FeedDecodeResult decoded = decodeFeed(body);
+  if (const auto* failure = std::get_if<FeedDecodeFailure>(&decoded)) {
+    if (failure->description.isEmpty()) broken("a failure has a description");
+    if (!isOneLine(failure->description)) broken("a failure's description is one line");
+    return 0;
+  }
+  const DiaryResponse& feed = std::get<DiaryResponse>(decoded);
+
+  const FeedDecodeResult again = decodeFeed(feedOf(feed));
+  const auto* reread = std::get_if<DiaryResponse>(&again);
+  if (!reread) broken("a decoded feed, encoded again, decodes");
+  if (reread->entries.size() != feed.entries.size()) broken("as many entries again");
+  for (std::size_t i = 0; i < feed.entries.size(); ++i) {
+    if (!(reread->entries[i] == feed.entries[i])) broken("equal entries again");
+    if (reread->entries[i].hash() != feed.entries[i].hash()) broken("equal hashes again");
+    // One entry on its own, as navigation hands it on.
+    const FeedDecodeResult single =
+        decodeFeed(R"({"entries":[)" + encodeEntry(feed.entries[i]) + "]}");
+    const auto* one = std::get_if<DiaryResponse>(&single);
+    if (!one || one->entries.size() != 1 || !(one->entries[0] == feed.entries[i])) {
+      broken("an encoded entry decodes to an equal entry");
+    }
+  }
+  if (reread->updated != feed.updated) broken("the same \"updated\" again");
+  return 0;
+}
