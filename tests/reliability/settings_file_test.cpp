@@ -4,10 +4,13 @@
 #include "platform/user_defaults.h"
 #include "store/diary_store.h"
 
+#include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,33 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"ANameWithoutValueOrEquals", "[General]\napiBase\n"},
         DamagedFile{"Unreadable", "[General]\nother=1\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsFile, TheCheckerReadsADamagedFileWithoutFaltering) {
+  testing::LocalHttpServer server([](const testing::ServedRequest&) {
+    return testing::ScriptedReply::ok(
+        R"({"entries":[{"id":"1","author":"kpm","date":"2026-07-01","title":"读到了","done":[],)"
+        R"("problems":[],"body":""}]})");
+  });
+  QTemporaryDir configHome;
+  ASSERT_TRUE(QDir(configHome.path()).mkpath(QStringLiteral("Quillnest")));
+  QFile settings(configHome.filePath(QStringLiteral("Quillnest/Quillnest.conf")));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  // A good line, then what a disk gives back after a crash.
+  settings.write("[General]\napiBase=" + server.url(QStringLiteral("/api")).toUtf8() + "\n" +
+                 garbage());
+  settings.close();
+
+  QProcess checker;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome.path());
+  checker.setProcessEnvironment(environment);
+  checker.start(QStringLiteral(QUILLNEST_FEED_TOOL), QStringList());
+  ASSERT_TRUE(testing::spinUntil([&] { return checker.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(checker.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(checker.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(checker.readAllStandardOutput()).contains(QStringLiteral("读到了")));
+  EXPECT_EQ(checker.readAllStandardError(), QByteArray());
+}
 
 }  // namespace
 }  // namespace quillnest
