@@ -7,6 +7,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtTest/qtestkeyboard.h>
+#include <QtTest/qtestsystem.h>
+#include <QtTest/qtesttouch.h>
 #include <QtTest/qtestmouse.h>
 
 #include <cmath>
@@ -65,15 +67,27 @@ bool ScreenHarness::tap(QQuickItem* item) {
   return true;
 }
 
-void ScreenHarness::drag(QPointF from, QPointF to, std::chrono::milliseconds duration) {
+void ScreenHarness::drag(QPointF from, QPointF to, std::chrono::milliseconds duration,
+                         Pointer pointer) {
   const int steps = std::max(4, static_cast<int>(duration.count() / 16));
   const int stepDelay = static_cast<int>(duration.count() / steps);
-  QTest::mousePress(window_, Qt::LeftButton, Qt::NoModifier, from.toPoint());
-  for (int i = 1; i <= steps; ++i) {
-    const QPointF at = from + (to - from) * (static_cast<double>(i) / steps);
-    QTest::mouseMove(window_, at.toPoint(), stepDelay);
+  auto at = [&](int step) {
+    return (from + (to - from) * (static_cast<double>(step) / steps)).toPoint();
+  };
+  if (pointer == Pointer::Mouse) {
+    QTest::mousePress(window_, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    for (int i = 1; i <= steps; ++i) QTest::mouseMove(window_, at(i), stepDelay);
+    QTest::mouseRelease(window_, Qt::LeftButton, Qt::NoModifier, to.toPoint(), stepDelay);
+    return;
   }
-  QTest::mouseRelease(window_, Qt::LeftButton, Qt::NoModifier, to.toPoint(), stepDelay);
+  static QPointingDevice* const touchScreen = QTest::createTouchDevice();
+  QTest::touchEvent(window_, touchScreen).press(0, from.toPoint());
+  for (int i = 1; i <= steps; ++i) {
+    QTest::qWait(stepDelay);
+    QTest::touchEvent(window_, touchScreen).move(0, at(i));
+  }
+  QTest::qWait(stepDelay);
+  QTest::touchEvent(window_, touchScreen).release(0, to.toPoint());
 }
 
 void ScreenHarness::type(const QString& text) {

@@ -42,8 +42,11 @@ class ScreenHarness {
 
   // A click (press and release) at the middle of `item`; false when it is not shown.
   bool tap(QQuickItem* item);
-  // A press at `from`, a steady move to `to` over `duration` and a release, in window points.
-  void drag(QPointF from, QPointF to, std::chrono::milliseconds duration);
+  // A press at `from`, a steady move to `to` over `duration` and a release, in window points:
+  // with the mouse, or with one finger on a touch screen.
+  enum class Pointer { Mouse, Touch };
+  void drag(QPointF from, QPointF to, std::chrono::milliseconds duration,
+            Pointer pointer = Pointer::Mouse);
   // Key presses with their text, as typing them gives, to the item that has the focus.
   void type(const QString& text);
   void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -91,6 +91,16 @@ TEST_F(NavigationTest, AButtonRefreshRunsOnWhenTheRootLeaves) {
   EXPECT_FALSE(store().hasError()) << store().errorText().toStdString();
 }
 
+constexpr auto Mouse = ScreenHarness::Pointer::Mouse;
+constexpr auto Touch = ScreenHarness::Pointer::Touch;
+
+// Pulls the sheet down by its bar (the last bar in the window is the sheet's).
+void dragSheetDown(ScreenHarness& screen, ScreenHarness::Pointer pointer, double distance = 400) {
+  QQuickItem* bar = screen.findAll("navigationBar").back();
+  const QPointF from = bar->mapToScene(QPointF(bar->width() / 2, 20));
+  screen.drag(from, from + QPointF(0, distance), std::chrono::milliseconds(300), pointer);
+}
+
 struct CloseWay {
   std::string name;
   std::function<void(ScreenHarness&)> close;
@@ -117,19 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CloseWay{"DoneButton",
                  [](ScreenHarness& screen) { screen.tap(screen.find("doneButton")); }},
-        CloseWay{"DragDown",
-                 [](ScreenHarness& screen) {
-                   QQuickItem* bar = screen.findAll("navigationBar").back();
-                   const QPointF from = bar->mapToScene(QPointF(bar->width() / 2, 20));
-                   screen.drag(from, from + QPointF(0, 400), 300ms);
-                 }}),
+        CloseWay{"DragDown", [](ScreenHarness& screen) { dragSheetDown(screen, Mouse); }},
+        CloseWay{"SwipeDown", [](ScreenHarness& screen) { dragSheetDown(screen, Touch); }}),
     [](const ::testing::TestParamInfo<CloseWay>& info) { return info.param.name; });
 
 TEST_F(NavigationTest, AShortDragLeavesTheSheetOpen) {
   ASSERT_TRUE(openSettings());
-  QQuickItem* bar = screen().findAll("navigationBar").back();
-  const QPointF from = bar->mapToScene(QPointF(bar->width() / 2, 20));
-  screen().drag(from, from + QPointF(0, 60), 600ms);
+  dragSheetDown(screen(), Mouse, 60);
   ScreenHarness::settle();
   EXPECT_TRUE(showSettingsFlag());
   EXPECT_TRUE(isShown("apiBaseField"));

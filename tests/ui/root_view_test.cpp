@@ -233,14 +233,17 @@ TEST_F(RootViewTest, AHugeFeedBuildsOnlyTheRowsInSight) {
   EXPECT_LT(rows().size(), 100u);
 }
 
-TEST_F(RootViewTest, PullingTheListDownRefreshesAndHoldsTheIndicatorUntilTheCallReturns) {
+class PullToRefreshTest : public RootViewTest,
+                          public ::testing::WithParamInterface<ScreenHarness::Pointer> {};
+
+TEST_P(PullToRefreshTest, RefreshesAndHoldsTheIndicatorUntilTheCallReturns) {
   openListing(kOneEntry);
   const int before = feedRequests();
   serve(slowly(ScriptedReply::ok(feedJson(kOneEntry)), 800ms));
   QQuickItem* list = shown("diaryList");
   const QPointF top = list->mapToScene(QPointF(list->width() / 2, 20));
 
-  screen().drag(top, top + QPointF(0, 260), 400ms);
+  screen().drag(top, top + QPointF(0, 260), 400ms, GetParam());
   EXPECT_TRUE(waitForRequests(before + 1));
   EXPECT_TRUE(store().loading());
   EXPECT_TRUE(shown("pullIndicator")->property("running").toBool());
@@ -248,6 +251,27 @@ TEST_F(RootViewTest, PullingTheListDownRefreshesAndHoldsTheIndicatorUntilTheCall
   EXPECT_FALSE(screen().find("pullIndicator") &&
                screen().find("pullIndicator")->property("running").toBool());
 }
+
+TEST_P(PullToRefreshTest, AnOrdinaryScrollDoesNotRefresh) {
+  std::vector<DiaryEntryFields> feed;
+  for (int i = 0; i < 40; ++i) feed.push_back(entry("e" + std::to_string(i), "wren", "2026-12-08"));
+  openListing(feed);
+  const int before = feedRequests();
+  QQuickItem* list = shown("diaryList");
+  const QPointF bottom = list->mapToScene(QPointF(list->width() / 2, list->height() - 40));
+
+  screen().drag(bottom, bottom - QPointF(0, 300), 300ms, GetParam());
+  ScreenHarness::settle();
+  EXPECT_GT(list->property("contentY").toDouble(), 100.0);
+  EXPECT_EQ(feedRequests(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, PullToRefreshTest,
+                         ::testing::Values(ScreenHarness::Pointer::Mouse,
+                                           ScreenHarness::Pointer::Touch),
+                         [](const ::testing::TestParamInfo<ScreenHarness::Pointer>& info) {
+                           return info.param == ScreenHarness::Pointer::Mouse ? "Mouse" : "Touch";
+                         });
 
 TEST_F(RootViewTest, APullDuringAnotherRefreshEndsAtOnce) {
   openListing(kOneEntry);
