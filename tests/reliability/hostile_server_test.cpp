@@ -49,10 +49,13 @@ ScriptedReply redirectTo(const QByteArray& location) {
   return reply;
 }
 
-// The gzip stream of `size` spaces, made piece by piece: a few hundred KB that expand to `size`.
-QByteArray gzippedSpaces(qint64 size) {
+// `size` spaces compressed piece by piece, as gzip or as a zlib stream ("deflate" in HTTP): a
+// few hundred KB that expand to `size`.
+QByteArray compressedSpaces(qint64 size, const QByteArray& encoding) {
   z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+  // 16 + window bits: a gzip wrapper rather than zlib's own.
+  const int windowBits = encoding == "gzip" ? 16 + MAX_WBITS : MAX_WBITS;
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
   const QByteArray spaces(1 << 20, ' ');
   QByteArray out;
   char buffer[1 << 16];
@@ -211,11 +214,14 @@ TEST_F(HostileServerTest, AnswersPastTheSizeCapEndAsTooLarge) {
   expectFailure(*store, unannounced.url(), tooLarge);
 
   // A small compressed body that would expand past the cap.
-  const QByteArray bomb = gzippedSpaces(pastTheCap);
-  LocalHttpServer compressed([&](const ServedRequest&) {
-    return ScriptedReply::ok(bomb).addHeader("Content-Encoding", "gzip");
-  });
-  expectFailure(*store, compressed.url(), tooLarge);
+  for (const QByteArray encoding : {"gzip", "deflate"}) {
+    SCOPED_TRACE(encoding.toStdString());
+    const QByteArray bomb = compressedSpaces(pastTheCap, encoding);
+    LocalHttpServer compressed([&](const ServedRequest&) {
+      return ScriptedReply::ok(bomb).addHeader("Content-Encoding", encoding);
+    });
+    expectFailure(*store, compressed.url(), tooLarge);
+  }
 }
 
 TEST_F(HostileServerTest, ALargeValidFeedIsRead) {
