@@ -37,8 +37,11 @@ void ScreenTest::SetUp() {
 }
 
 void ScreenTest::TearDown() {
-  // The window goes before the server it talks to.
+  // The window goes before the server it talks to. Its appearance task is cancelled with it;
+  // the cancelled refresh ends on the next turn of the event loop, so give it that turn rather
+  // than leave its frame suspended at exit.
   screen_.reset();
+  ScreenHarness::settle(std::chrono::milliseconds(20));
   UserDefaults::standard().remove(QString::fromUtf16(kApiBaseKey));
 }
 
