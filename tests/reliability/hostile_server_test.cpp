@@ -93,15 +93,16 @@ class HostileServerTest : public ::testing::Test {
 
   void setApiBase(const QString& base) { apiBaseSetting(defaults_).setValue(base); }
 
-  // Refreshes from `base` and checks every promise of a failed refresh.
-  void expectFailure(DiaryStore& store, const QString& base, const QString& message) {
+  // Refreshes from `base` and checks every promise of a failed refresh; the message is one of
+  // `messages` (where the server leaves two honest readings open, which of them Qt reaches).
+  void expectFailure(DiaryStore& store, const QString& base, const QStringList& messages) {
     const std::vector<DiaryEntry> entries = store.entries();
     const std::optional<QDateTime> lastUpdated = store.lastUpdated();
     setApiBase(base);
     const RefreshRun run = refreshAndWatch(store);
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(store.error().value_or(QStringLiteral("(none)")).toStdString(),
-              message.toStdString());
+    EXPECT_TRUE(messages.contains(store.error().value_or(QStringLiteral("(none)"))))
+        << store.error().value_or(QStringLiteral("(none)")).toStdString();
     EXPECT_EQ(run.messagesAssigned, 1);
     EXPECT_FALSE(store.loading());
     EXPECT_EQ(store.entries(), entries);
@@ -127,7 +128,7 @@ class HostileServerTest : public ::testing::Test {
 struct Misbehaviour {
   const char* name;
   std::function<ScriptedReply(const ServedRequest&)> answer;
-  QString message;
+  QStringList messages;
 };
 
 class MisbehavingServer : public HostileServerTest,
@@ -137,7 +138,7 @@ TEST_P(MisbehavingServer, EndsInOneMessageKeepingTheEntries) {
   HttpSession session;
   auto store = storeWithEntries(session, 500ms);
   LocalHttpServer server(GetParam().answer);
-  expectFailure(*store, server.url(QStringLiteral("/api")), GetParam().message);
+  expectFailure(*store, server.url(QStringLiteral("/api")), GetParam().messages);
 }
 
 const QByteArray kHalfFeed = kFeed.left(kFeed.size() / 2);
@@ -151,40 +152,42 @@ INSTANTIATE_TEST_SUITE_P(
                        reply.neverAnswer = true;
                        return reply;
                      },
-                     unreachable(Kind::TimedOut)},
+                     {unreachable(Kind::TimedOut)}},
         Misbehaviour{"ClosesInTheMiddleOfTheBody",
                      [](const ServedRequest&) {
                        ScriptedReply reply = ScriptedReply::ok(kFeed);
                        reply.closeAfterBytes = 100;
                        return reply;
                      },
-                     unreachable(Kind::ConnectionLost)},
+                     {unreachable(Kind::ConnectionLost)}},
         Misbehaviour{"SendsFewerBytesThanItsContentLength",
                      [](const ServedRequest&) {
                        return raw("HTTP/1.1 200 OK\r\nContent-Length: " +
                                   QByteArray::number(kFeed.size()) + "\r\n\r\n" + kHalfFeed);
                      },
-                     unreachable(Kind::ConnectionLost)},
+                     {unreachable(Kind::ConnectionLost)}},
         Misbehaviour{"BreaksItsChunkedEncoding",
                      [](const ServedRequest&) {
                        return raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                                   "10\r\n{\"entries\":[]}  \r\nzz\r\n");
                      },
-                     unreachable(Kind::TimedOut)},
+                     // Qt waits on the broken chunk; the close after it may reach it first.
+                     {unreachable(Kind::TimedOut), unreachable(Kind::ConnectionLost)}},
         Misbehaviour{"SendsABodyThatIsNotUtf8",
                      [](const ServedRequest&) {
-                       return ScriptedReply::ok("{\"entries\":[],\"updated\":\"\xff\xfe\xe9t\xe9\"}");
+                       return ScriptedReply::ok(
+                           "{\"entries\":[],\"updated\":\"\xff\xfe\xe9t\xe9\"}");
                      },
-                     QStringLiteral("连不上：不是有效的 JSON：不是有效的 UTF-8（字节 0xFF）（字节偏移 25）")},
+                     {QStringLiteral("连不上：不是有效的 JSON：不是有效的 UTF-8（字节 0xFF）（字节偏移 25）")}},
         Misbehaviour{"RedirectsInALoop",
                      [](const ServedRequest& request) { return redirectTo(request.target); },
-                     unreachable(Kind::TooManyRedirects)},
+                     {unreachable(Kind::TooManyRedirects)}},
         Misbehaviour{"RedirectsToAnUnsupportedScheme",
                      [](const ServedRequest&) { return redirectTo("gopher://127.0.0.1/entries"); },
-                     unreachable(Kind::UnsupportedUrl)},
+                     {unreachable(Kind::UnsupportedUrl)}},
         Misbehaviour{"RedirectsToALocalFile",
                      [](const ServedRequest&) { return redirectTo("file:///etc/hostname"); },
-                     unreachable(Kind::UnsupportedUrl)}),
+                     {unreachable(Kind::UnsupportedUrl)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An answer of `size` bytes that the source makes as it goes, announced or not.
@@ -204,7 +207,7 @@ TEST_F(HostileServerTest, AnswersPastTheSizeCapEndAsTooLarge) {
   HttpSession session;
   auto store = storeWithEntries(session, 5s);
   const qint64 pastTheCap = HttpSession::kDefaultLargestBody + 1;
-  const QString tooLarge = unreachable(Kind::AnswerTooLarge);
+  const QStringList tooLarge = {unreachable(Kind::AnswerTooLarge)};
 
   // Announced as larger than the cap: refused before the body is read.
   StreamingHttpServer announced([&] { return spaces(qint64(1) << 40, true); });
