@@ -42,39 +42,50 @@ bool operator==(const DiaryTextList& a, const DiaryTextList& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
+const DiaryEntry::Stored DiaryEntry::kEmpty{};
+
+DiaryEntry::DiaryEntry(const std::shared_ptr<TextArena>& storage, DiaryText id, DiaryText author,
+                       DiaryText date, DiaryText title, DiaryTextList done,
+                       DiaryTextList problems, DiaryText body)
+    : stored_(storage, storage->copyValue(Stored{id, author, date, title, done, problems, body})) {}
+
 DiaryEntry::DiaryEntry(const DiaryEntryFields& fields) {
   auto arena = std::make_shared<TextArena>();
-  id_ = arena->copyText(fields.id);
-  author_ = arena->copyText(fields.author);
-  date_ = arena->copyText(fields.date);
-  title_ = arena->copyText(fields.title);
-  done_ = copyList(*arena, fields.done);
-  problems_ = copyList(*arena, fields.problems);
-  body_ = arena->copyText(fields.body);
-  storage_ = std::move(arena);
+  const DiaryText id = arena->copyText(fields.id);
+  const DiaryText author = arena->copyText(fields.author);
+  const DiaryText date = arena->copyText(fields.date);
+  const DiaryText title = arena->copyText(fields.title);
+  const DiaryTextList done = copyList(*arena, fields.done);
+  const DiaryTextList problems = copyList(*arena, fields.problems);
+  const DiaryText body = arena->copyText(fields.body);
+  *this = DiaryEntry(arena, id, author, date, title, done, problems, body);
 }
 
 DiaryEntryFields DiaryEntry::fields() const {
-  return {std::string(id_.utf8()),    std::string(author_.utf8()), std::string(date_.utf8()),
-          std::string(title_.utf8()), toStrings(done_),            toStrings(problems_),
-          std::string(body_.utf8())};
+  const Stored& f = fieldsHere();
+  return {std::string(f.id.utf8()),    std::string(f.author.utf8()), std::string(f.date.utf8()),
+          std::string(f.title.utf8()), toStrings(f.done),            toStrings(f.problems),
+          std::string(f.body.utf8())};
 }
 
 bool operator==(const DiaryEntry& a, const DiaryEntry& b) {
-  return a.id_ == b.id_ && a.author_ == b.author_ && a.date_ == b.date_ &&
-         a.title_ == b.title_ && a.done_ == b.done_ && a.problems_ == b.problems_ &&
-         a.body_ == b.body_;
+  const DiaryEntry::Stored& x = a.fieldsHere();
+  const DiaryEntry::Stored& y = b.fieldsHere();
+  if (&x == &y) return true;
+  return x.id == y.id && x.author == y.author && x.date == y.date && x.title == y.title &&
+         x.done == y.done && x.problems == y.problems && x.body == y.body;
 }
 
 std::size_t DiaryEntry::hash() const {
+  const Stored& f = fieldsHere();
   std::size_t seed = 0;
-  seed = mix(seed, id_.hash());
-  seed = mix(seed, author_.hash());
-  seed = mix(seed, date_.hash());
-  seed = mix(seed, title_.hash());
-  seed = mixList(seed, done_);
-  seed = mixList(seed, problems_);
-  seed = mix(seed, body_.hash());
+  seed = mix(seed, f.id.hash());
+  seed = mix(seed, f.author.hash());
+  seed = mix(seed, f.date.hash());
+  seed = mix(seed, f.title.hash());
+  seed = mixList(seed, f.done);
+  seed = mixList(seed, f.problems);
+  seed = mix(seed, f.body.hash());
   return seed;
 }
 

@@ -2,8 +2,10 @@
 // The diary entry: one author's log of one day, exactly as the feed sends it.
 //
 // A plain value with seven fields, in this order: id, author, date, title, done, problems,
-// body. Its texts live in storage shared by the entries of one feed (text_arena.h), so copying
-// an entry is cheap. Equality and hash cover all seven fields; the identity is `id`.
+// body. The fields and their texts live in storage shared by the entries of one feed
+// (text_arena.h), and an entry is a counted reference to its fields there: copying one costs a
+// reference count, and sorting a feed moves 16 bytes per entry. Equality and hash cover all
+// seven fields; the identity is `id`.
 
 #include "model/diary_text.h"
 
@@ -55,26 +57,18 @@ class DiaryEntry {
   DiaryEntry() = default;
   // An entry owning a copy of `fields`.
   explicit DiaryEntry(const DiaryEntryFields& fields);
-  // An entry whose texts already live in `storage` (the decoder).
-  DiaryEntry(std::shared_ptr<const TextArena> storage, DiaryText id, DiaryText author,
+  // An entry whose texts already live in `storage` (the decoders); its fields go there too.
+  DiaryEntry(const std::shared_ptr<TextArena>& storage, DiaryText id, DiaryText author,
              DiaryText date, DiaryText title, DiaryTextList done, DiaryTextList problems,
-             DiaryText body)
-      : storage_(std::move(storage)),
-        id_(id),
-        author_(author),
-        date_(date),
-        title_(title),
-        done_(done),
-        problems_(problems),
-        body_(body) {}
+             DiaryText body);
 
-  DiaryText id() const { return id_; }
-  DiaryText author() const { return author_; }
-  DiaryText date() const { return date_; }
-  DiaryText title() const { return title_; }
-  const DiaryTextList& done() const { return done_; }
-  const DiaryTextList& problems() const { return problems_; }
-  DiaryText body() const { return body_; }
+  DiaryText id() const { return fieldsHere().id; }
+  DiaryText author() const { return fieldsHere().author; }
+  DiaryText date() const { return fieldsHere().date; }
+  DiaryText title() const { return fieldsHere().title; }
+  const DiaryTextList& done() const { return fieldsHere().done; }
+  const DiaryTextList& problems() const { return fieldsHere().problems; }
+  DiaryText body() const { return fieldsHere().body; }
 
   DiaryEntryFields fields() const;
 
@@ -82,14 +76,21 @@ class DiaryEntry {
   std::size_t hash() const;
 
  private:
-  std::shared_ptr<const TextArena> storage_;
-  DiaryText id_;
-  DiaryText author_;
-  DiaryText date_;
-  DiaryText title_;
-  DiaryTextList done_;
-  DiaryTextList problems_;
-  DiaryText body_;
+  struct Stored {
+    DiaryText id;
+    DiaryText author;
+    DiaryText date;
+    DiaryText title;
+    DiaryTextList done;
+    DiaryTextList problems;
+    DiaryText body;
+  };
+  static const Stored kEmpty;
+
+  const Stored& fieldsHere() const { return stored_ ? *stored_ : kEmpty; }
+
+  // Points into the storage and shares its ownership; empty for seven empty fields.
+  std::shared_ptr<const Stored> stored_;
 };
 
 // The decoded feed. `updated` is read (and checked) but nothing uses it.

@@ -4,7 +4,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <functional>
 
 namespace quillnest {
@@ -18,30 +18,7 @@ const icu::Normalizer2& nfc() {
   return *normalizer;
 }
 
-bool isAscii(std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t n = bytes.size();
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  std::uint64_t any = 0;
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    any |= word;
-  }
-  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
-  return (any & kHighBits) == 0;
-}
-
 }  // namespace
-
-TextForm classifyText(std::string_view utf8) {
-  if (isAscii(utf8)) return TextForm::Nfc;
-  UErrorCode status = U_ZERO_ERROR;
-  const bool normalized =
-      nfc().isNormalizedUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())),
-                             status);
-  return U_SUCCESS(status) && normalized ? TextForm::Nfc : TextForm::Other;
-}
 
 std::string toNfc(std::string_view utf8) {
   std::string result;

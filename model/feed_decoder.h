@@ -10,6 +10,7 @@
 
 #include "model/diary_entry.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <string_view>
@@ -24,5 +25,9 @@ struct FeedDecodeFailure {
 using FeedDecodeResult = std::variant<DiaryResponse, FeedDecodeFailure>;
 
 FeedDecodeResult decodeFeed(std::string_view body);
+// The same, for a body that the caller hands over: the entries keep it, and most of their texts
+// point into it rather than into copies (the texts of one feed live as long as any of its
+// entries). decodeFeed() copies its bytes once and goes this way.
+FeedDecodeResult decodeFeedBody(QByteArray body);
 
 }  // namespace quillnest

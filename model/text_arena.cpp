@@ -5,16 +5,20 @@
 
 namespace quillnest {
 namespace {
+
 constexpr std::size_t kMinimumBlock = 16 * 1024;
+
+}  // namespace
+
+void TextArena::addBlock(std::size_t size) {
+  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+  next_ = blocks_.back().get();
+  left_ = size;
+  reserved_ += size;
 }
 
 TextArena::TextArena(std::size_t expectedBytes) {
-  if (expectedBytes > 0) {
-    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(expectedBytes));
-    next_ = blocks_.back().get();
-    left_ = expectedBytes;
-    reserved_ = expectedBytes;
-  }
+  if (expectedBytes > 0) addBlock(expectedBytes);
 }
 
 void* TextArena::allocate(std::size_t size, std::size_t alignment) {
@@ -22,11 +26,7 @@ void* TextArena::allocate(std::size_t size, std::size_t alignment) {
   std::size_t padding = misalignment ? alignment - misalignment : 0;
   if (next_ == nullptr || padding + size > left_) {
     // Grow geometrically so that a feed larger than expected still takes few blocks.
-    const std::size_t blockSize = std::max({kMinimumBlock, size + alignment, reserved_ / 2});
-    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
-    next_ = blocks_.back().get();
-    left_ = blockSize;
-    reserved_ += blockSize;
+    addBlock(std::max({kMinimumBlock, size + alignment, reserved_ / 2}));
     misalignment = reinterpret_cast<std::uintptr_t>(next_) & (alignment - 1);
     padding = misalignment ? alignment - misalignment : 0;
   }
@@ -48,6 +48,12 @@ std::span<const DiaryText> TextArena::copyList(std::span<const DiaryText> items)
   auto* copy = static_cast<DiaryText*>(allocate(items.size_bytes(), alignof(DiaryText)));
   std::uninitialized_copy(items.begin(), items.end(), copy);
   return {copy, items.size()};
+}
+
+std::span<char> TextArena::keep(QByteArray bytes) {
+  const std::span<char> kept(bytes.data(), static_cast<std::size_t>(bytes.size()));
+  kept_.push_back(std::move(bytes));  // moving leaves the data where it is
+  return kept;
 }
 
 }  // namespace quillnest

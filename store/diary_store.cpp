@@ -1,11 +1,14 @@
 #include "store/diary_store.h"
 
+#include "model/distinct_texts.h"
 #include "model/feed_decoder.h"
 #include "platform/url_rule.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace quillnest {
 
@@ -25,9 +28,35 @@ DiaryStore::DiaryStore(Dependencies dependencies, QObject* parent)
       requestTimeout_(dependencies.requestTimeout) {}
 
 void sortNewestDayFirst(std::vector<DiaryEntry>& entries) {
-  std::stable_sort(entries.begin(), entries.end(), [](const DiaryEntry& a, const DiaryEntry& b) {
-    return DiaryText::compare(a.date(), b.date()) > 0;
-  });
+  // A feed has few days for many entries. Each entry's day is looked up once among the
+  // distinct days, only those are sorted, and the entries are then placed by counting: the
+  // order of a stable sort by day, newest first, for n lookups and d log d comparisons.
+  const std::size_t count = entries.size();
+  if (count < 2) return;
+  DistinctTexts days;
+  std::vector<std::uint32_t> dayOf(count);
+  for (std::size_t i = 0; i < count; ++i) dayOf[i] = days.numberOf(entries[i].date());
+
+  std::vector<std::uint32_t> entriesOfDay(days.texts().size(), 0);
+  for (std::uint32_t day : dayOf) ++entriesOfDay[day];
+  std::vector<std::uint32_t> nextPlace(days.texts().size());
+  const std::vector<std::uint32_t> ascending = days.ascending();
+  std::uint32_t place = 0;
+  for (auto day = ascending.rbegin(); day != ascending.rend(); ++day) {
+    nextPlace[*day] = place;
+    place += entriesOfDay[*day];
+  }
+  std::vector<std::uint32_t> placeOf(count);
+  for (std::size_t i = 0; i < count; ++i) placeOf[i] = nextPlace[dayOf[i]]++;
+
+  // Move the entries to their places, one cycle of the permutation at a time.
+  for (std::size_t i = 0; i < count; ++i) {
+    while (placeOf[i] != i) {
+      const std::uint32_t j = placeOf[i];
+      std::swap(entries[i], entries[j]);
+      std::swap(placeOf[i], placeOf[j]);
+    }
+  }
 }
 
 Task<void> DiaryStore::refresh() {
@@ -57,9 +86,8 @@ Task<void> DiaryStore::refresh() {
     co_return;
   }
 
-  FeedDecodeResult decoded =
-      decodeFeed(std::string_view(answer.body.constData(), static_cast<std::size_t>(answer.body.size())));
-  answer.body = QByteArray();  // the bytes are no longer needed once decoded
+  // The entries keep the body: most of their texts stay where they are in it.
+  FeedDecodeResult decoded = decodeFeedBody(std::move(answer.body));
   if (auto* decodeFailure = std::get_if<FeedDecodeFailure>(&decoded)) {
     fail(QStringLiteral("连不上：") + decodeFailure->description);
     co_return;

@@ -1,0 +1,351 @@
+#include "model/feed_walk.h"
+
+#include "model/diary_text.h"
+#include "model/json_escapes.h"
+#include "model/text_classification.h"
+#include "model/text_interner.h"
+
+#include <simdjson.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quillnest {
+namespace {
+
+namespace ondemand = simdjson::ondemand;
+using Value = ondemand::value;
+using Field = ondemand::field;
+
+// Names of members: one of ours (its index), another one, or one whose escapes do not decode.
+constexpr int kOther = -1;
+constexpr int kUndecodable = -2;
+enum TopLevelMember { kEntries, kUpdated };
+enum EntryMember { kId, kAuthor, kDate, kTitle, kDone, kProblems, kBody };
+constexpr unsigned kAllEntryMembers = (1u << 7) - 1;
+constexpr std::array<std::string_view, 7> kEntryMemberNames = {
+    "id", "author", "date", "title", "done", "problems", "body"};
+// How deep ignored values may nest for this walk; deeper ones go to the thorough decoder.
+constexpr int kDeepest = 32;
+
+// Whether the raw (still escaped) name at `raw` is exactly `name`.
+template <std::size_t N>
+bool rawNameIs(const char* raw, const char (&name)[N]) {
+  return std::memcmp(raw, name, N - 1) == 0 && raw[N - 1] == '"';
+}
+
+// The member's name, when its raw form is not one of ours: a name with escapes may still spell
+// one ("\u0069d" is "id"), and its escapes must decode.
+template <class Match>
+int escapedName(Field& field, Match match) {
+  const char* p = field.key().raw();
+  while (*p != '"' && *p != '\\') ++p;  // the indexer has seen the closing quote
+  if (*p == '"') return kOther;
+  std::string_view unescaped;
+  if (field.unescaped_key().get(unescaped) != simdjson::SUCCESS) return kUndecodable;
+  return match(unescaped);
+}
+
+int topLevelName(Field& field) {
+  const char* raw = field.key().raw();
+  if (rawNameIs(raw, "entries")) return kEntries;
+  if (rawNameIs(raw, "updated")) return kUpdated;
+  return escapedName(field, [](std::string_view key) {
+    return key == "entries" ? kEntries : key == "updated" ? kUpdated : kOther;
+  });
+}
+
+int entryMemberName(Field& field) {
+  const char* raw = field.key().raw();
+  switch (raw[0]) {
+    case 'i': if (rawNameIs(raw, "id")) return kId; break;
+    case 'a': if (rawNameIs(raw, "author")) return kAuthor; break;
+    case 'd':
+      if (rawNameIs(raw, "date")) return kDate;
+      if (rawNameIs(raw, "done")) return kDone;
+      break;
+    case 't': if (rawNameIs(raw, "title")) return kTitle; break;
+    case 'p': if (rawNameIs(raw, "problems")) return kProblems; break;
+    case 'b': if (rawNameIs(raw, "body")) return kBody; break;
+    default: break;
+  }
+  return escapedName(field, [](std::string_view key) {
+    for (int i = 0; i < 7; ++i) {
+      if (key == kEntryMemberNames[i]) return i;
+    }
+    return kOther;
+  });
+}
+
+// Where the characters of a string value stand in the body, between its quotes; nothing when
+// the value is not a string.
+struct RawString {
+  std::size_t offset;  // from the start of the body
+  std::size_t length;
+};
+std::optional<RawString> rawString(Value& value, const char* body) {
+  // The token reaches to the next structural character: the string ends at its last quote.
+  const std::string_view token = value.raw_json_token();
+  if (token.empty() || token.front() != '"') return std::nullopt;
+  std::size_t close = token.size() - 1;
+  while (close > 0 && token[close] != '"') --close;
+  if (close == 0) return std::nullopt;
+  return RawString{static_cast<std::size_t>(token.data() + 1 - body), close - 1};
+}
+
+// Reads an ignored value through, checking it as the thorough decoder would.
+bool check(Value& value, const char* body, int depth) {
+  ondemand::json_type type;
+  if (value.type().get(type) != simdjson::SUCCESS) return false;
+  switch (type) {
+    case ondemand::json_type::object: {
+      ondemand::object object;
+      if (depth >= kDeepest || value.get_object().get(object) != simdjson::SUCCESS) return false;
+      for (auto member : object) {
+        if (member.error() != simdjson::SUCCESS) return false;
+        Field& field = member.value_unsafe();
+        if (escapedName(field, [](std::string_view) { return kOther; }) == kUndecodable ||
+            !check(field.value(), body, depth + 1)) {
+          return false;
+        }
+      }
+      return true;
+    }
+    case ondemand::json_type::array: {
+      ondemand::array array;
+      if (depth >= kDeepest || value.get_array().get(array) != simdjson::SUCCESS) return false;
+      for (auto item : array) {
+        if (item.error() != simdjson::SUCCESS || !check(item.value_unsafe(), body, depth + 1)) {
+          return false;
+        }
+      }
+      return true;
+    }
+    case ondemand::json_type::string: {
+      const std::optional<RawString> raw = rawString(value, body);
+      ondemand::raw_json_string consumed;
+      return raw && escapesAreValid({body + raw->offset, raw->length}) &&
+             value.get_raw_json_string().get(consumed) == simdjson::SUCCESS;
+    }
+    case ondemand::json_type::number: {
+      ondemand::number number;
+      return value.get_number().get(number) == simdjson::SUCCESS;
+    }
+    case ondemand::json_type::boolean: {
+      bool flag = false;
+      return value.get_bool().get(flag) == simdjson::SUCCESS;
+    }
+    case ondemand::json_type::null: {
+      bool isNull = false;
+      return value.is_null().get(isNull) == simdjson::SUCCESS && isNull;
+    }
+  }
+  return false;
+}
+
+bool readUpdated(Value& value, std::optional<std::string>& out) {
+  const std::string_view token = value.raw_json_token();
+  if (!token.empty() && token.front() == 'n') {
+    bool isNull = false;
+    return value.is_null().get(isNull) == simdjson::SUCCESS && isNull;
+  }
+  if (token.empty() || token.front() != '"') return false;
+  std::string_view text;
+  if (value.get_string().get(text) != simdjson::SUCCESS) return false;
+  out.emplace(text);
+  return true;
+}
+
+// One walk over one body, which the arena keeps and nothing else refers to yet. Texts without
+// escapes are left where they are. Texts with escapes are only checked during the walk, and
+// undone in place once the whole feed has passed: should the walk give up, the thorough
+// decoder must see the body as it came.
+class FeedWalk {
+ public:
+  FeedWalk(std::span<char> body, std::shared_ptr<TextArena> arena)
+      : body_(body), arena_(std::move(arena)), interner_(*arena_) {}
+
+  std::optional<DiaryResponse> run() {
+    // Kept between feeds: its index of the tokens (four bytes each) is then already in memory.
+    thread_local ondemand::parser parser;
+    ondemand::document document;
+    if (parser.iterate(body_.data(), body_.size(), body_.size() + simdjson::SIMDJSON_PADDING)
+            .get(document) != simdjson::SUCCESS) {
+      return std::nullopt;
+    }
+    ondemand::object top;
+    if (document.get_object().get(top) != simdjson::SUCCESS) return std::nullopt;
+
+    DiaryResponse response;
+    bool sawEntries = false, sawUpdated = false;
+    for (auto member : top) {
+      if (member.error() != simdjson::SUCCESS) return std::nullopt;
+      Field& field = member.value_unsafe();
+      const int name = topLevelName(field);
+      Value& value = field.value();
+      // The first of duplicate members counts; the others are only checked.
+      if (name == kEntries && !sawEntries) {
+        sawEntries = true;
+        if (!readEntries(value, response.entries)) return std::nullopt;
+      } else if (name == kUpdated && !sawUpdated) {
+        sawUpdated = true;
+        if (!readUpdated(value, response.updated)) return std::nullopt;
+      } else if (name == kUndecodable || !check(value, body_.data(), 1)) {
+        return std::nullopt;
+      }
+    }
+    // Nothing may follow the top-level object.
+    if (!sawEntries || document.current_location().error() != simdjson::OUT_OF_BOUNDS) {
+      return std::nullopt;
+    }
+    unescapeTexts(response.entries);
+    return response;
+  }
+
+ private:
+  // A text with escapes: in which entry, which member, which item of a list.
+  struct EscapedText {
+    std::size_t entry;
+    int member;
+    std::size_t item;
+    RawString raw;
+  };
+
+  bool readEntries(Value& value, std::vector<DiaryEntry>& out) {
+    ondemand::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS) return false;
+    // Counting the entries first would cost a pass over all of them. No entry takes fewer than
+    // 75 bytes, and real ones take several hundred: room for one per 400 bytes rarely needs to
+    // grow, and costs address space, not memory, where it is not used.
+    out.reserve(body_.size() / 400 + 16);
+    for (auto item : array) {
+      if (item.error() != simdjson::SUCCESS || !readEntry(item.value_unsafe(), out)) return false;
+    }
+    return true;
+  }
+
+  bool readEntry(Value& value, std::vector<DiaryEntry>& out) {
+    ondemand::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+    std::array<DiaryText, 7> texts;
+    DiaryTextList done, problems;
+    unsigned seen = 0;
+    entry_ = out.size();
+    escapedMembers_ = 0;
+    for (auto member : object) {
+      if (member.error() != simdjson::SUCCESS) return false;
+      Field& field = member.value_unsafe();
+      const int index = entryMemberName(field);
+      Value& memberValue = field.value();
+      if (index == kUndecodable) return false;
+      if (index >= 0 && !(seen & (1u << index))) {
+        seen |= 1u << index;
+        const bool read = index == kDone       ? readList(memberValue, index, done)
+                          : index == kProblems ? readList(memberValue, index, problems)
+                                               : readText(memberValue, index, 0, texts[index]);
+        if (!read) return false;
+      } else if (!check(memberValue, body_.data(), 2)) {
+        return false;
+      }
+    }
+    if (seen != kAllEntryMembers) return false;
+    out.emplace_back(arena_, texts[kId], interned(texts, kAuthor), interned(texts, kDate),
+                     texts[kTitle], done, problems, texts[kBody]);
+    return true;
+  }
+
+  bool readList(Value& value, int member, DiaryTextList& out) {
+    ondemand::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS) return false;
+    items_.clear();
+    for (auto item : array) {
+      DiaryText text;
+      if (item.error() != simdjson::SUCCESS ||
+          !readText(item.value_unsafe(), member, items_.size(), text)) {
+        return false;
+      }
+      items_.push_back(text);
+    }
+    out = DiaryTextList(arena_->copyList(items_));
+    return true;
+  }
+
+  // The text stays where it is. One with escapes is noted, to be undone after the walk.
+  bool readText(Value& value, int member, std::size_t item, DiaryText& out) {
+    const std::optional<RawString> raw = rawString(value, body_.data());
+    if (!raw || raw->length > std::numeric_limits<std::uint32_t>::max()) return false;
+    const std::string_view text(body_.data() + raw->offset, raw->length);
+    // The indexer has checked the UTF-8, and that no control character is left unescaped.
+    const JsonStringScan scan = scanJsonString(text);
+    if (scan.escaped) {
+      if (!escapesAreValid(text)) return false;
+      escaped_.push_back({entry_, member, item, *raw});
+      escapedMembers_ |= 1u << member;
+    }
+    ondemand::raw_json_string consumed;
+    if (value.get_raw_json_string().get(consumed) != simdjson::SUCCESS) return false;
+    out = DiaryText(text.data(), static_cast<std::uint32_t>(text.size()), scan.form);
+    return true;
+  }
+
+  // A text with escapes is interned once they are undone.
+  DiaryText interned(const std::array<DiaryText, 7>& texts, int member) {
+    return escapedMembers_ & (1u << member) ? texts[member] : interner_.intern(texts[member]);
+  }
+
+  // Undoes the escapes of the noted texts in the body, and makes their entries anew with them.
+  void unescapeTexts(std::vector<DiaryEntry>& entries) {
+    for (std::size_t first = 0; first < escaped_.size();) {
+      const std::size_t entryIndex = escaped_[first].entry;
+      const DiaryEntry& old = entries[entryIndex];
+      std::array<DiaryText, 7> texts = {old.id(), old.author(), old.date(), old.title(),
+                                        DiaryText(), DiaryText(), old.body()};
+      std::array<std::vector<DiaryText>, 7> lists;
+      lists[kDone].assign(old.done().begin(), old.done().end());
+      lists[kProblems].assign(old.problems().begin(), old.problems().end());
+      std::size_t next = first;
+      for (; next < escaped_.size() && escaped_[next].entry == entryIndex; ++next) {
+        const EscapedText& noted = escaped_[next];
+        char* start = body_.data() + noted.raw.offset;
+        const std::size_t length = unescapeInPlace(start, noted.raw.length);
+        const std::string_view text(start, length);
+        const DiaryText unescaped(text.data(), static_cast<std::uint32_t>(length),
+                                  classifyText(text));
+        if (noted.member == kDone || noted.member == kProblems) {
+          lists[noted.member][noted.item] = unescaped;
+        } else if (noted.member == kAuthor || noted.member == kDate) {
+          texts[noted.member] = interner_.intern(unescaped);
+        } else {
+          texts[noted.member] = unescaped;
+        }
+      }
+      entries[entryIndex] = DiaryEntry(
+          arena_, texts[kId], texts[kAuthor], texts[kDate], texts[kTitle],
+          DiaryTextList(arena_->copyList(lists[kDone])),
+          DiaryTextList(arena_->copyList(lists[kProblems])), texts[kBody]);
+      first = next;
+    }
+  }
+
+  std::span<char> body_;
+  std::shared_ptr<TextArena> arena_;
+  TextInterner interner_;
+  std::vector<DiaryText> items_;  // scratch for one list
+  std::vector<EscapedText> escaped_;
+  std::size_t entry_ = 0;        // the entry being read: its index,
+  unsigned escapedMembers_ = 0;  // and which of its members have escapes
+};
+
+}  // namespace
+
+std::optional<DiaryResponse> walkFeed(std::span<char> body, std::shared_ptr<TextArena> arena) {
+  return FeedWalk(body, std::move(arena)).run();
+}
+
+}  // namespace quillnest
