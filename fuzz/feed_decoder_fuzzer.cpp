@@ -2,10 +2,12 @@
 //
 // Whatever the bytes, decoding gives a whole feed or a failure with a one-line description;
 // a decoded feed, written out again entry by entry, decodes to equal entries (and equal
-// hashes) with the same "updated". Crashes, hangs and leaks are the sanitizers' and
+// hashes) with the same "updated". The fast in-place walk and the thorough DOM decoder agree
+// on every input: the same verdict and, byte for byte, the same entries. Crashes, hangs and leaks are the sanitizers' and
 // libFuzzer's to catch; a broken promise here aborts.
 
 #include "model/diary_entry.h"
+#include "model/dom_feed_decoder.h"
 #include "model/feed_decoder.h"
 #include "model/feed_encoder.h"
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 
 namespace {
@@ -52,9 +55,29 @@ std::string feedOf(const DiaryResponse& feed) {
 
 }  // namespace
 
+// The two decoders must agree exactly: the fast one may never accept what the thorough one
+// refuses, nor read a text differently.
+void checkAgreement(const FeedDecodeResult& fast, const FeedDecodeResult& thorough) {
+  const auto* a = std::get_if<DiaryResponse>(&fast);
+  const auto* b = std::get_if<DiaryResponse>(&thorough);
+  if ((a == nullptr) != (b == nullptr)) broken("the fast and the thorough decoder agree");
+  if (a == nullptr) return;
+  if (a->updated != b->updated || a->entries.size() != b->entries.size()) {
+    broken("the fast and the thorough decoder read the same feed");
+  }
+  for (std::size_t i = 0; i < a->entries.size(); ++i) {
+    const DiaryEntryFields x = a->entries[i].fields(), y = b->entries[i].fields();
+    if (std::tie(x.id, x.author, x.date, x.title, x.done, x.problems, x.body) !=
+        std::tie(y.id, y.author, y.date, y.title, y.done, y.problems, y.body)) {
+      broken("the fast and the thorough decoder read the same bytes");
+    }
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   FeedDecodeResult decoded = decodeFeed(body);
+  checkAgreement(decoded, decodeFeedWithDom(body));
   if (const auto* failure = std::get_if<FeedDecodeFailure>(&decoded)) {
     if (failure->description.isEmpty()) broken("a failure has a description");
     if (!isOneLine(failure->description)) broken("a failure's description is one line");
