@@ -45,8 +45,8 @@ bool operator==(const DiaryTextList& a, const DiaryTextList& b) {
 const DiaryEntry::Stored DiaryEntry::kEmpty{};
 
 DiaryEntry::DiaryEntry(const std::shared_ptr<TextArena>& storage, DiaryText id, DiaryText author,
-                       DiaryText date, DiaryText title, DiaryTextList done,
-                       DiaryTextList problems, DiaryText body)
+                       DiaryText date, DiaryText title, DiaryTextList done, DiaryTextList problems,
+                       DiaryText body)
     : stored_(storage, storage->copyValue(Stored{id, author, date, title, done, problems, body})) {}
 
 DiaryEntry::DiaryEntry(const DiaryEntryFields& fields) {
@@ -63,8 +63,9 @@ DiaryEntry::DiaryEntry(const DiaryEntryFields& fields) {
 
 DiaryEntryFields DiaryEntry::fields() const {
   const Stored& f = fieldsHere();
-  return {std::string(f.id.utf8()),    std::string(f.author.utf8()), std::string(f.date.utf8()),
-          std::string(f.title.utf8()), toStrings(f.done),            toStrings(f.problems),
+  return {std::string(f.id.utf8()),   std::string(f.author.utf8()),
+          std::string(f.date.utf8()), std::string(f.title.utf8()),
+          toStrings(f.done),          toStrings(f.problems),
           std::string(f.body.utf8())};
 }
 

@@ -7,8 +7,7 @@ namespace quillnest {
 
 std::uint32_t DistinctTexts::numberOf(DiaryText text) {
   if (!texts_.empty() && text.utf8() == last_.utf8()) return lastNumber_;
-  const auto [slot, isNew] =
-      numbers_.try_emplace(text, static_cast<std::uint32_t>(texts_.size()));
+  const auto [slot, isNew] = numbers_.try_emplace(text, static_cast<std::uint32_t>(texts_.size()));
   if (isNew) texts_.push_back(text);
   last_ = text;
   lastNumber_ = slot->second;

@@ -16,14 +16,20 @@ using simdjson::dom::element_type;
 
 QString typeName(element_type type) {
   switch (type) {
-    case element_type::ARRAY: return QStringLiteral("数组");
-    case element_type::OBJECT: return QStringLiteral("对象");
+    case element_type::ARRAY:
+      return QStringLiteral("数组");
+    case element_type::OBJECT:
+      return QStringLiteral("对象");
     case element_type::INT64:
     case element_type::UINT64:
-    case element_type::DOUBLE: return QStringLiteral("数字");
-    case element_type::STRING: return QStringLiteral("字符串");
-    case element_type::BOOL: return QStringLiteral("布尔值");
-    case element_type::NULL_VALUE: return QStringLiteral("null");
+    case element_type::DOUBLE:
+      return QStringLiteral("数字");
+    case element_type::STRING:
+      return QStringLiteral("字符串");
+    case element_type::BOOL:
+      return QStringLiteral("布尔值");
+    case element_type::NULL_VALUE:
+      return QStringLiteral("null");
   }
   return QStringLiteral("未知类型");
 }
@@ -52,7 +58,9 @@ QString describeParseError(simdjson::error_code code, std::string_view body) {
     return QStringLiteral("内容为空，不是 JSON");
   }
   if (auto located = locateJsonSyntaxError(body)) {
-    return QStringLiteral("不是有效的 JSON：%1（字节偏移 %2）").arg(located->reason).arg(located->offset);
+    return QStringLiteral("不是有效的 JSON：%1（字节偏移 %2）")
+        .arg(located->reason)
+        .arg(located->offset);
   }
   // The plain reader accepted what the fast one did not: say what the fast one saw.
   switch (code) {
@@ -68,27 +76,33 @@ QString describeParseError(simdjson::error_code code, std::string_view body) {
     case simdjson::STRING_ERROR:
       return QStringLiteral("不是有效的 JSON：有无法读取的字符串");
     default:
-      return QStringLiteral("不是有效的 JSON（%1）").arg(QString::fromUtf8(simdjson::error_message(code)));
+      return QStringLiteral("不是有效的 JSON（%1）")
+          .arg(QString::fromUtf8(simdjson::error_message(code)));
   }
 }
 
-constexpr std::array<std::string_view, 7> kEntryMembers = {"id",       "author",   "date", "title",
-                                                           "done",     "problems", "body"};
+constexpr std::array<std::string_view, 7> kEntryMembers = {"id",   "author",   "date", "title",
+                                                           "done", "problems", "body"};
 enum Member { kId, kAuthor, kDate, kTitle, kDone, kProblems, kBody };
 
 int memberIndex(std::string_view key) {
   // Dispatch on length first: each of the seven names has a distinct (length, first letter).
   switch (key.size()) {
-    case 2: return key == "id" ? kId : -1;
+    case 2:
+      return key == "id" ? kId : -1;
     case 4:
       if (key == "date") return kDate;
       if (key == "done") return kDone;
       if (key == "body") return kBody;
       return -1;
-    case 5: return key == "title" ? kTitle : -1;
-    case 6: return key == "author" ? kAuthor : -1;
-    case 8: return key == "problems" ? kProblems : -1;
-    default: return -1;
+    case 5:
+      return key == "title" ? kTitle : -1;
+    case 6:
+      return key == "author" ? kAuthor : -1;
+    case 8:
+      return key == "problems" ? kProblems : -1;
+    default:
+      return -1;
   }
 }
 
@@ -114,7 +128,8 @@ class Decoder {
     if (!entries) return failure(QStringLiteral("缺少 \"entries\""));
     simdjson::dom::array array;
     if (entries->get_array().get(array) != simdjson::SUCCESS) {
-      return failure(QStringLiteral("\"entries\" 应为数组，实际是%1").arg(typeName(entries->type())));
+      return failure(
+          QStringLiteral("\"entries\" 应为数组，实际是%1").arg(typeName(entries->type())));
     }
 
     DiaryResponse response;
@@ -128,8 +143,8 @@ class Decoder {
     if (updated && !updated->is_null()) {
       std::string_view text;
       if (updated->get_string().get(text) != simdjson::SUCCESS) {
-        return failure(
-            QStringLiteral("\"updated\" 应为字符串或 null，实际是%1").arg(typeName(updated->type())));
+        return failure(QStringLiteral("\"updated\" 应为字符串或 null，实际是%1")
+                           .arg(typeName(updated->type())));
       }
       response.updated.emplace(text);
     }
@@ -137,7 +152,9 @@ class Decoder {
   }
 
  private:
-  FeedDecodeFailure failure(QString description) { return FeedDecodeFailure{std::move(description)}; }
+  FeedDecodeFailure failure(QString description) {
+    return FeedDecodeFailure{std::move(description)};
+  }
 
   bool decodeEntry(element item, std::size_t position, std::vector<DiaryEntry>& out) {
     const QString where = QStringLiteral("第 %1 条日记").arg(position);

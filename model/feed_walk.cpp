@@ -29,8 +29,8 @@ constexpr int kUndecodable = -2;
 enum TopLevelMember { kEntries, kUpdated };
 enum EntryMember { kId, kAuthor, kDate, kTitle, kDone, kProblems, kBody };
 constexpr unsigned kAllEntryMembers = (1u << 7) - 1;
-constexpr std::array<std::string_view, 7> kEntryMemberNames = {
-    "id", "author", "date", "title", "done", "problems", "body"};
+constexpr std::array<std::string_view, 7> kEntryMemberNames = {"id",   "author",   "date", "title",
+                                                               "done", "problems", "body"};
 // How deep ignored values may nest for this walk; deeper ones go to the thorough decoder.
 constexpr int kDeepest = 32;
 
@@ -64,16 +64,27 @@ int topLevelName(Field& field) {
 int entryMemberName(Field& field) {
   const char* raw = field.key().raw();
   switch (raw[0]) {
-    case 'i': if (rawNameIs(raw, "id")) return kId; break;
-    case 'a': if (rawNameIs(raw, "author")) return kAuthor; break;
+    case 'i':
+      if (rawNameIs(raw, "id")) return kId;
+      break;
+    case 'a':
+      if (rawNameIs(raw, "author")) return kAuthor;
+      break;
     case 'd':
       if (rawNameIs(raw, "date")) return kDate;
       if (rawNameIs(raw, "done")) return kDone;
       break;
-    case 't': if (rawNameIs(raw, "title")) return kTitle; break;
-    case 'p': if (rawNameIs(raw, "problems")) return kProblems; break;
-    case 'b': if (rawNameIs(raw, "body")) return kBody; break;
-    default: break;
+    case 't':
+      if (rawNameIs(raw, "title")) return kTitle;
+      break;
+    case 'p':
+      if (rawNameIs(raw, "problems")) return kProblems;
+      break;
+    case 'b':
+      if (rawNameIs(raw, "body")) return kBody;
+      break;
+    default:
+      break;
   }
   return escapedName(field, [](std::string_view key) {
     for (int i = 0; i < 7; ++i) {
@@ -304,8 +315,8 @@ class FeedWalk {
     for (std::size_t first = 0; first < escaped_.size();) {
       const std::size_t entryIndex = escaped_[first].entry;
       const DiaryEntry& old = entries[entryIndex];
-      std::array<DiaryText, 7> texts = {old.id(), old.author(), old.date(), old.title(),
-                                        DiaryText(), DiaryText(), old.body()};
+      std::array<DiaryText, 7> texts = {old.id(),    old.author(), old.date(), old.title(),
+                                        DiaryText(), DiaryText(),  old.body()};
       std::array<std::vector<DiaryText>, 7> lists;
       lists[kDone].assign(old.done().begin(), old.done().end());
       lists[kProblems].assign(old.problems().begin(), old.problems().end());
@@ -325,10 +336,10 @@ class FeedWalk {
           texts[noted.member] = unescaped;
         }
       }
-      entries[entryIndex] = DiaryEntry(
-          arena_, texts[kId], texts[kAuthor], texts[kDate], texts[kTitle],
-          DiaryTextList(arena_->copyList(lists[kDone])),
-          DiaryTextList(arena_->copyList(lists[kProblems])), texts[kBody]);
+      entries[entryIndex] =
+          DiaryEntry(arena_, texts[kId], texts[kAuthor], texts[kDate], texts[kTitle],
+                     DiaryTextList(arena_->copyList(lists[kDone])),
+                     DiaryTextList(arena_->copyList(lists[kProblems])), texts[kBody]);
       first = next;
     }
   }

@@ -53,8 +53,8 @@ class InertCodePoints {
     // ideographs U+4000 to U+9FFF (leads 0xE4 to 0xE9), the full-width punctuation
     // U+FF00 to U+FF3F (0xEF 0xBC), the CJK punctuation U+3000 to U+3029 (0xE3 0x80 0x80 to
     // 0xA9) and the emoji plane U+1F000 to U+1FFFF (0xF0 0x9F).
-    blocksPass_ = allHave(0x4000, 0x9fff) && allHave(0xff00, 0xff3f) &&
-                  allHave(0x3000, 0x3029) && allHave(0x1f000, 0x1ffff);
+    blocksPass_ = allHave(0x4000, 0x9fff) && allHave(0xff00, 0xff3f) && allHave(0x3000, 0x3029) &&
+                  allHave(0x1f000, 0x1ffff);
   }
 
   bool allHave(char32_t first, char32_t last) const {
@@ -84,22 +84,21 @@ const InertCodePoints& inertCodePoints() {
 
 // Whether the character whose lead byte is at `p` is inert; false as well when it is cut off
 // by `end` or its lead is not one of UTF-8.
-[[gnu::always_inline]] inline bool characterIsInert(const InertCodePoints& inert, const unsigned char* p,
-                             const unsigned char* end) {
+[[gnu::always_inline]] inline bool characterIsInert(const InertCodePoints& inert,
+                                                    const unsigned char* p,
+                                                    const unsigned char* end) {
   const unsigned char lead = *p;
   if (lead >= 0xe0 && lead < 0xf0) {
     if (end - p < 3) return false;
-    return inert.wholeLead(lead) ||
-           inert.has((char32_t(lead & 0x0f) << 12) | (char32_t(p[1] & 0x3f) << 6) |
-                     char32_t(p[2] & 0x3f));
+    return inert.wholeLead(lead) || inert.has((char32_t(lead & 0x0f) << 12) |
+                                              (char32_t(p[1] & 0x3f) << 6) | char32_t(p[2] & 0x3f));
   }
   if (lead >= 0xc2 && lead < 0xe0) {
     return end - p >= 2 && inert.has((char32_t(lead & 0x1f) << 6) | char32_t(p[1] & 0x3f));
   }
   if (lead >= 0xf0 && lead < 0xf5) {
-    return end - p >= 4 &&
-           inert.has((char32_t(lead & 0x07) << 18) | (char32_t(p[1] & 0x3f) << 12) |
-                     (char32_t(p[2] & 0x3f) << 6) | char32_t(p[3] & 0x3f));
+    return end - p >= 4 && inert.has((char32_t(lead & 0x07) << 18) | (char32_t(p[1] & 0x3f) << 12) |
+                                     (char32_t(p[2] & 0x3f) << 6) | char32_t(p[3] & 0x3f));
   }
   return false;
 }
@@ -122,12 +121,11 @@ const InertCodePoints& inertCodePoints() {
   const __m128i ideograph = _mm_and_si128(_mm_cmpgt_epi8(first, _mm_set1_epi8(-29)),
                                           _mm_cmplt_epi8(first, _mm_set1_epi8(-22)));
   const __m128i fullWidth = _mm_and_si128(is(first, 0xef), is(second, 0xbc));
-  const __m128i cjkPunctuation =
-      _mm_and_si128(_mm_and_si128(is(first, 0xe3), is(second, 0x80)),
-                    _mm_cmplt_epi8(third, _mm_set1_epi8(-86)));
+  const __m128i cjkPunctuation = _mm_and_si128(_mm_and_si128(is(first, 0xe3), is(second, 0x80)),
+                                               _mm_cmplt_epi8(third, _mm_set1_epi8(-86)));
   const __m128i emoji = _mm_and_si128(is(first, 0xf0), is(second, 0x9f));
-  const __m128i passes = _mm_or_si128(_mm_or_si128(ideograph, fullWidth),
-                                      _mm_or_si128(cjkPunctuation, emoji));
+  const __m128i passes =
+      _mm_or_si128(_mm_or_si128(ideograph, fullWidth), _mm_or_si128(cjkPunctuation, emoji));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(passes, lead)));
 }
 #endif
@@ -172,9 +170,8 @@ Scan scan(std::string_view utf8) {
 
 TextForm formByIcu(std::string_view utf8) {
   UErrorCode status = U_ZERO_ERROR;
-  const bool normalized =
-      nfc().isNormalizedUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())),
-                             status);
+  const bool normalized = nfc().isNormalizedUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())), status);
   return U_SUCCESS(status) && normalized ? TextForm::Nfc : TextForm::Other;
 }
 
@@ -197,6 +194,5 @@ JsonStringScan scanJsonString(std::string_view raw) {
   if (raw.find('\\') != std::string_view::npos) return {true, TextForm::Other};
   return {false, formByIcu(raw)};
 }
-
 
 }  // namespace quillnest

@@ -13,7 +13,8 @@ namespace {
 void stableSortBy(std::uint32_t* first, std::uint32_t* last,
                   const std::vector<std::uint32_t>& key) {
   if (last - first > 32) {
-    std::stable_sort(first, last, [&key](std::uint32_t a, std::uint32_t b) { return key[a] < key[b]; });
+    std::stable_sort(first, last,
+                     [&key](std::uint32_t a, std::uint32_t b) { return key[a] < key[b]; });
     return;
   }
   for (std::uint32_t* i = first + 1; i < last; ++i) {
@@ -46,7 +47,8 @@ std::vector<DayGroup> groupByDay(const std::vector<DiaryEntry>& entries) {
   // Each entry's author as its rank among the authors, ascending.
   std::vector<std::uint32_t> authorRank(authors.texts().size());
   const std::vector<std::uint32_t> authorOrder = authors.ascending();
-  for (std::uint32_t rank = 0; rank < authorOrder.size(); ++rank) authorRank[authorOrder[rank]] = rank;
+  for (std::uint32_t rank = 0; rank < authorOrder.size(); ++rank)
+    authorRank[authorOrder[rank]] = rank;
   for (std::uint32_t& author : authorOf) author = authorRank[author];
 
   // The entries of each day, in the order of `entries`, then by author (stable).
@@ -56,7 +58,8 @@ std::vector<DayGroup> groupByDay(const std::vector<DiaryEntry>& entries) {
   for (std::size_t day = 0; day < dayCount; ++day) firstMember[day + 1] += firstMember[day];
   std::vector<std::uint32_t> members(count);
   std::vector<std::uint32_t> nextMember(firstMember.begin(), firstMember.end() - 1);
-  for (std::size_t i = 0; i < count; ++i) members[nextMember[dayOf[i]]++] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < count; ++i)
+    members[nextMember[dayOf[i]]++] = static_cast<std::uint32_t>(i);
 
   // Day texts are distinct, so this order is total; newest day first.
   const std::vector<std::uint32_t> ascendingDays = days.ascending();
