@@ -1,0 +1,178 @@
+// Prints the table of one benchmark run: the medians of every benchmark for every feed size,
+// and the ratios that the targets are set in.
+//
+//   quillnest-bench-report DIRECTORY SIZE...
+//
+// DIRECTORY holds what scripts/bench wrote: core-<size>-<benchmark>.json (Google Benchmark),
+// memory-<size>-<route>.json and network-<size>-<gzip|identity>.json.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+QDir directory;
+
+std::optional<QJsonObject> readObject(const QString& name) {
+  QFile file(directory.filePath(name));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+  if (!document.isObject()) return std::nullopt;
+  return document.object();
+}
+
+// The median time of one core benchmark, in milliseconds.
+std::optional<double> coreMs(const QString& size, const QString& benchmark) {
+  const auto report = readObject(QStringLiteral("core-%1-%2.json").arg(size, benchmark));
+  if (!report) return std::nullopt;
+  for (const QJsonValue& run : report->value(QStringLiteral("benchmarks")).toArray()) {
+    const QJsonObject row = run.toObject();
+    if (row.value(QStringLiteral("aggregate_name")).toString() != QStringLiteral("median"))
+      continue;
+    const double time = row.value(QStringLiteral("real_time")).toDouble();
+    const QString unit = row.value(QStringLiteral("time_unit")).toString();
+    if (unit == QStringLiteral("ns")) return time / 1e6;
+    if (unit == QStringLiteral("us")) return time / 1e3;
+    if (unit == QStringLiteral("s")) return time * 1e3;
+    return time;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> field(const QString& name, const char* key) {
+  const auto object = readObject(name);
+  if (!object || !object->contains(QLatin1StringView(key))) return std::nullopt;
+  return object->value(QLatin1StringView(key)).toDouble();
+}
+
+std::optional<double> ratio(std::optional<double> a, std::optional<double> b) {
+  if (!a || !b || *b == 0) return std::nullopt;
+  return *a / *b;
+}
+
+std::string number(std::optional<double> value, const char* format) {
+  if (!value) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, format, *value);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "Usage: quillnest-bench-report DIRECTORY SIZE...\n");
+    return 2;
+  }
+  directory = QDir(QString::fromLocal8Bit(argv[1]));
+  std::vector<QString> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]));
+
+  using Cell = std::function<std::string(const QString&)>;
+  const auto row = [&](const char* label, const Cell& cell) {
+    std::printf("%-58s", label);
+    for (const QString& size : sizes) std::printf(" %12s", cell(size).c_str());
+    std::printf("\n");
+  };
+  const auto ms = [&](const char* benchmark) {
+    return [benchmark](const QString& size) {
+      return number(coreMs(size, QString::fromLatin1(benchmark)), "%.3f");
+    };
+  };
+  const auto coreRatio = [&](const char* a, const char* b) {
+    return [a, b](const QString& size) {
+      return number(
+          ratio(coreMs(size, QString::fromLatin1(a)), coreMs(size, QString::fromLatin1(b))),
+          "%.2f");
+    };
+  };
+  const auto memory = [&](const char* route) {
+    return [route](const QString& size) {
+      const QString name =
+          QStringLiteral("memory-%1-%2.json").arg(size, QString::fromLatin1(route));
+      const auto peak = field(name, "peakKb"), bytes = field(name, "bytes");
+      return number(peak && bytes ? std::optional<double>(*peak * 1024 / *bytes) : std::nullopt,
+                    "%.2f");
+    };
+  };
+  const auto memoryAboveStart = [&](const char* route) {
+    return [route](const QString& size) {
+      const QString name =
+          QStringLiteral("memory-%1-%2.json").arg(size, QString::fromLatin1(route));
+      const auto peak = field(name, "peakKb"), start = field(name, "baselineKb"),
+                 bytes = field(name, "bytes");
+      return number(peak && start && bytes ? std::optional<double>((*peak - *start) * 1024 / *bytes)
+                                           : std::nullopt,
+                    "%.2f");
+    };
+  };
+  const auto network = [&](const char* coding, const char* key) {
+    return [coding, key](const QString& size) {
+      return number(
+          field(QStringLiteral("network-%1-%2.json").arg(size, QString::fromLatin1(coding)), key),
+          "%.1f");
+    };
+  };
+  const auto networkRatio = [&](const char* coding) {
+    return [coding](const QString& size) {
+      const QString name =
+          QStringLiteral("network-%1-%2.json").arg(size, QString::fromLatin1(coding));
+      return number(ratio(field(name, "refreshMs"), field(name, "downloadMs")), "%.2f");
+    };
+  };
+
+  std::printf("Medians; each benchmark of each size ran in a process of its own.\n\n");
+  row("entries", [](const QString& size) { return size.toStdString(); });
+  row("feed size (MB)", [](const QString& size) {
+    const auto bytes = field(QStringLiteral("memory-%1-ours.json").arg(size), "bytes");
+    return number(bytes ? std::optional<double>(*bytes / 1e6) : std::nullopt, "%.1f");
+  });
+  std::printf("\ntimes (ms)\n");
+  row("  memcpy of the bytes (physical floor)", ms("memcpy"));
+  row("  parse floor: simdjson DOM parse + walk over every string", ms("parse_floor"));
+  row("  our decode (bytes to DiaryResponse)", ms("decode"));
+  row("  our sort of entries (newest day first, stable)", ms("sort"));
+  row("  our byDate", ms("by_date"));
+  row("  refresh work: decode, stable sort, assignment", ms("refresh_work"));
+  row("  decode + sort + byDate", ms("decode_sort_group"));
+  row("  QJsonDocument route (same strict decode)", ms("qjson_route"));
+  row("  RapidJSON route (same strict decode)", ms("rapidjson_route"));
+  std::printf("\nratios\n");
+  row("  decode + sort + byDate / parse floor        (target <= 1.5)",
+      coreRatio("decode_sort_group", "parse_floor"));
+  row("  our decode / parse floor", coreRatio("decode", "parse_floor"));
+  row("  QJsonDocument route / our decode            (target >= 8)",
+      coreRatio("qjson_route", "decode"));
+  row("  RapidJSON route / our decode                (target >= 3)",
+      coreRatio("rapidjson_route", "decode"));
+  std::printf("\nmemory: peak resident size (VmHWM) / feed size, holding the decoded feed\n");
+  row("  ours, sorted and grouped once               (target <= 2)", memory("ours"));
+  row("  QJsonDocument route", memory("qjson"));
+  row("  RapidJSON route", memory("rapidjson"));
+  row("  ours, above what the process held before reading", memoryAboveStart("ours"));
+  std::printf("\nnetwork, over loopback (ms)\n");
+  for (const char* coding : {"gzip", "identity"}) {
+    const std::string heading =
+        std::string("  feed sent ") +
+        (std::string(coding) == "gzip" ? "compressed (gzip)" : "uncompressed");
+    std::printf("%s\n", heading.c_str());
+    row("    plain download by the same manager (transfer floor)", network(coding, "downloadMs"));
+    row("    whole refresh of the store", network(coding, "refreshMs"));
+    row("    refresh / download", networkRatio(coding));
+    row("    cache: first refresh (200, kept)", network(coding, "firstCachedRefreshMs"));
+    row("    cache: second refresh (304, kept body)", network(coding, "secondCachedRefreshMs"));
+    row("    cache: body bytes on the wire, first refresh", network(coding, "firstBodyBytes"));
+    row("    cache: body bytes on the wire, second refresh", network(coding, "secondBodyBytes"));
+  }
+  return 0;
+}

@@ -1,0 +1,155 @@
+#include "platform/http_cache.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <vector>
+
+namespace quillnest {
+namespace {
+
+// A kept answer is one file: this line, the address, the ETag and the Last-Modified date, one
+// line each, then the body.
+constexpr char kFormat[] = "quillnest-http-cache 1\n";
+constexpr qint64 kLongestLine = 16 * 1024;
+const QString kSuffix = QStringLiteral(".answer");
+
+// Whether the comma-separated header `value` names `token` (case-insensitive).
+bool namesToken(const QByteArray& value, QByteArrayView token) {
+  for (const QByteArray& item : value.split(',')) {
+    const QByteArray name = item.trimmed();
+    const qsizetype parameters = name.indexOf('=');
+    const QByteArray bare = (parameters < 0 ? name : name.left(parameters)).trimmed();
+    if (bare.compare(token, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+// Whether a 200 answer may be kept for revalidation.
+bool mayKeep(const QNetworkReply& reply, const QUrl& requested) {
+  if (!reply.hasRawHeader("ETag") && !reply.hasRawHeader("Last-Modified")) return false;
+  if (namesToken(reply.rawHeader("Cache-Control"), "no-store")) return false;
+  // Every request of the session sends the same Accept-Encoding, and nothing else that a
+  // server could vary by.
+  for (const QByteArray& item : reply.rawHeader("Vary").split(',')) {
+    const QByteArray name = item.trimmed();
+    if (!name.isEmpty() && name.compare("Accept-Encoding", Qt::CaseInsensitive) != 0) return false;
+  }
+  return reply.url() == requested;
+}
+
+}  // namespace
+
+QString HttpCache::defaultFolder() {
+  const QString location = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  return location.isEmpty() ? QString() : location + QStringLiteral("/http");
+}
+
+HttpCache::HttpCache(QString folder, qint64 largestSize)
+    : folder_(std::move(folder)), largestSize_(largestSize) {}
+
+QString HttpCache::fileFor(const QUrl& url) const {
+  const QByteArray name =
+      QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex();
+  return folder_ + u'/' + QString::fromLatin1(name) + kSuffix;
+}
+
+std::optional<HttpCache::Kept> HttpCache::find(const QUrl& url) const {
+  if (folder_.isEmpty()) return std::nullopt;
+  auto file = std::make_shared<QFile>(fileFor(url));
+  if (!file->open(QIODevice::ReadOnly)) return std::nullopt;
+  const auto line = [&] {
+    QByteArray text = file->readLine(kLongestLine);
+    return text.endsWith('\n') ? std::optional<QByteArray>(text.chopped(1)) : std::nullopt;
+  };
+  const std::optional<QByteArray> format = line(), address = line(), tag = line(),
+                                  modified = line();
+  // A file that is not one of ours, or another address that hashed alike, is not an answer.
+  if (!format || *format + '\n' != kFormat || !address || *address != url.toEncoded() || !tag ||
+      !modified) {
+    return std::nullopt;
+  }
+  return Kept{*tag, *modified, file, file->pos()};
+}
+
+void HttpCache::keep(const QUrl& url, const QByteArray& entityTag, const QByteArray& lastModified,
+                     const QByteArray& body) {
+  if (folder_.isEmpty()) return;
+  if (body.size() > largestSize_ || entityTag.contains('\n') || lastModified.contains('\n')) {
+    forget(url);
+    return;
+  }
+  if (!QDir().mkpath(folder_)) return;
+  // Written aside and renamed into place, so that a reader never sees half a file; not forced
+  // to the disk (as QSaveFile would), since a cache lost in a crash costs one full download.
+  const QString target = fileFor(url), part = target + QStringLiteral(".part");
+  QFile file(part);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  const bool written = file.write(kFormat) >= 0 && file.write(url.toEncoded() + '\n') >= 0 &&
+                       file.write(entityTag + '\n') >= 0 && file.write(lastModified + '\n') >= 0 &&
+                       file.write(body) == body.size();
+  file.close();
+  if (!written || file.error() != QFileDevice::NoError ||
+      (QFile::exists(target) && !QFile::remove(target)) || !QFile::rename(part, target)) {
+    QFile::remove(part);
+    return;
+  }
+  trim(target);
+}
+
+void HttpCache::forget(const QUrl& url) {
+  if (!folder_.isEmpty()) QFile::remove(fileFor(url));
+}
+
+void HttpCache::trim(const QString& newest) const {
+  QFileInfoList files = QDir(folder_).entryInfoList({u'*' + kSuffix}, QDir::Files);
+  std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+    return a.lastModified() > b.lastModified();
+  });
+  qint64 total = 0;
+  for (const QFileInfo& info : files) {
+    total += info.size();
+    if (total > largestSize_ && info.absoluteFilePath() != QFileInfo(newest).absoluteFilePath()) {
+      QFile::remove(info.absoluteFilePath());
+      total -= info.size();
+    }
+  }
+}
+
+CachedRequest::CachedRequest(HttpCache* cache, QNetworkRequest& request)
+    : cache_(cache), url_(request.url()) {
+  if (!cache_) return;
+  kept_ = cache_->find(url_);
+  if (!kept_) return;
+  if (!kept_->entityTag.isEmpty()) request.setRawHeader("If-None-Match", kept_->entityTag);
+  if (!kept_->lastModified.isEmpty()) {
+    request.setRawHeader("If-Modified-Since", kept_->lastModified);
+  }
+}
+
+HttpAnswer CachedRequest::settle(const QNetworkReply& reply, HttpAnswer answer) {
+  if (!cache_) return answer;
+  if (answer.status == 304 && kept_) {
+    QFile& file = *kept_->file;
+    if (file.seek(kept_->bodyOffset)) {
+      QByteArray body = file.read(file.size() - kept_->bodyOffset);
+      if (body.size() == file.size() - kept_->bodyOffset) return HttpAnswer{200, std::move(body)};
+    }
+    return answer;  // the kept body cannot be read: the server's word stands
+  }
+  if (answer.status == 200) {
+    if (mayKeep(reply, url_)) {
+      cache_->keep(url_, reply.rawHeader("ETag"), reply.rawHeader("Last-Modified"), answer.body);
+    } else {
+      cache_->forget(url_);
+    }
+  }
+  return answer;
+}
+
+}  // namespace quillnest

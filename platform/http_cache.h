@@ -1,0 +1,83 @@
+#pragma once
+// The HTTP cache of the shared session, as a phone platform's URL session has one by default,
+// for what this app fetches: a feed that the server sends with a validator (an ETag or a
+// Last-Modified date). Its last answer is kept on disk in the user's cache folder, within a
+// bound; the next request for the same address asks for it only if it changed
+// (If-None-Match, If-Modified-Since), and when the server answers 304 "not modified" no body
+// travels: the answer handed on is the kept one, status 200 and its body, exactly as if it had
+// come again.
+//
+// A kept answer is never used without asking the server first, so a refresh always shows what
+// the server has now. Not kept: answers without validators, "Cache-Control: no-store", answers
+// that vary with request headers other than Accept-Encoding, answers that came after a
+// redirection, and bodies larger than the bound.
+//
+// Qt's own cache (a QNetworkDiskCache set on the manager) would not do here: Qt 6.4 keeps no
+// compressed answer whose body is read while it arrives, which the session does to hold its
+// cap on the size of a body.
+
+#include "platform/http_session.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace quillnest {
+
+class HttpCache {
+ public:
+  // The folder "http" in the application's per-user cache location; empty when there is none.
+  static QString defaultFolder();
+  // Room for the largest body that a session accepts.
+  static constexpr qint64 kDefaultLargestSize = qint64(512) * 1024 * 1024;
+
+  // A cache in `folder` (made when needed) whose files take at most `largestSize` bytes: the
+  // answers kept longest ago go first. Without a folder nothing is kept.
+  explicit HttpCache(QString folder, qint64 largestSize = kDefaultLargestSize);
+
+  // The kept answer for `url`: its validators, and its body still to be read.
+  struct Kept {
+    QByteArray entityTag;     // empty when the answer had none
+    QByteArray lastModified;  // likewise
+    std::shared_ptr<QFile> file;
+    qint64 bodyOffset = 0;
+  };
+  std::optional<Kept> find(const QUrl& url) const;
+  // Keeps `body` as the answer for `url`, in place of any other.
+  void keep(const QUrl& url, const QByteArray& entityTag, const QByteArray& lastModified,
+            const QByteArray& body);
+  void forget(const QUrl& url);
+
+ private:
+  QString fileFor(const QUrl& url) const;
+  void trim(const QString& newest) const;
+
+  QString folder_;
+  qint64 largestSize_;
+};
+
+// One request's use of a cache, from before it is sent until its answer is complete.
+class CachedRequest {
+ public:
+  // Asks for the kept answer of `request`'s address only if it changed. With no cache, does
+  // nothing.
+  CachedRequest(HttpCache* cache, QNetworkRequest& request);
+
+  // The answer to hand on, once `reply` (to the request above) is complete: a 304 to a request
+  // that named a kept answer becomes that answer; a 200 is kept when it may be.
+  HttpAnswer settle(const QNetworkReply& reply, HttpAnswer answer);
+
+ private:
+  HttpCache* cache_;
+  QUrl url_;
+  std::optional<HttpCache::Kept> kept_;  // opened before sending: removal cannot take it away
+};
+
+}  // namespace quillnest

@@ -1,0 +1,207 @@
+// The session's HTTP cache: an unchanged feed comes back from a conditional request answered
+// 304, without its body on the wire, yet as a whole 200 answer to the caller. The requests
+// here go as the session sends them, the body read while it arrives.
+
+#include "platform/http_cache.h"
+
+#include "tests/testkit/local_http_server.h"
+#include "tests/testkit/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace quillnest {
+namespace {
+
+using testing::LocalHttpServer;
+using testing::ScriptedReply;
+using testing::ServedRequest;
+
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+QByteArray gzipped(const QByteArray& data) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  QByteArray out(static_cast<qsizetype>(deflateBound(&stream, data.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(static_cast<qsizetype>(stream.total_out));
+  deflateEnd(&stream);
+  return out;
+}
+
+// A server with one feed at /entries and its validators, answering 304 to a request that
+// names them.
+class FeedServer {
+ public:
+  FeedServer() {
+    server_.setHandler([this](const ServedRequest& request) {
+      const QByteArray tag = header("ETag"), modified = header("Last-Modified");
+      if ((!tag.isEmpty() && request.header("If-None-Match") == tag) ||
+          (tag.isEmpty() && !modified.isEmpty() &&
+           request.header("If-Modified-Since") == modified)) {
+        ++notModified_;
+        return ScriptedReply::withStatus(304);
+      }
+      ScriptedReply reply = ScriptedReply::ok(gzip_ ? gzipped(feed_) : feed_);
+      for (const auto& [name, value] : headers_) reply.addHeader(name, value);
+      if (gzip_) reply.addHeader("Content-Encoding", "gzip");
+      return reply;
+    });
+  }
+  void serve(QByteArray feed, Headers headers, bool gzip = false) {
+    feed_ = std::move(feed);
+    headers_ = std::move(headers);
+    gzip_ = gzip;
+  }
+  QByteArray header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers_) {
+      if (key == name) return value;
+    }
+    return {};
+  }
+  QString url() const { return server_.url(QStringLiteral("/entries")); }
+  const ServedRequest& lastRequest() const { return server_.requests().back(); }
+  int notModified() const { return notModified_; }
+
+ private:
+  LocalHttpServer server_;
+  QByteArray feed_;
+  Headers headers_;
+  bool gzip_ = false;
+  int notModified_ = 0;
+};
+
+class HttpCacheTest : public ::testing::Test {
+ protected:
+  HttpAnswer fetch(const QString& url) {
+    QNetworkRequest request{QUrl(url)};
+    CachedRequest cached(&cache_, request);
+    QNetworkReply* reply = manager_.get(request);
+    QByteArray body;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { body += reply->readAll(); });
+    EXPECT_TRUE(testing::spinUntil([&] { return reply->isFinished(); }));
+    body += reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    HttpAnswer answer = cached.settle(*reply, HttpAnswer{status, body});
+    reply->deleteLater();
+    return answer;
+  }
+
+  QTemporaryDir folder_;
+  HttpCache cache_{folder_.filePath(QStringLiteral("http"))};
+  QNetworkAccessManager manager_;
+  FeedServer server_;
+};
+
+struct Revalidation {
+  const char* name;
+  Headers headers;  // of the 200 answers, validators as for the first version of the feed
+  bool gzip;
+  bool revalidated;  // whether the second request asks with the validators
+};
+
+class Revalidations : public HttpCacheTest, public ::testing::WithParamInterface<Revalidation> {};
+
+TEST_P(Revalidations, AnswerAnUnchangedFeedWith304AndTheKeptBody) {
+  const Revalidation& c = GetParam();
+  const QByteArray feed = R"({"entries":[]})", changed = R"({"entries":[],"updated":"later"})";
+  server_.serve(feed, c.headers, c.gzip);
+  EXPECT_EQ(fetch(server_.url()).body, feed);
+  const HttpAnswer again = fetch(server_.url());
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body, feed);
+  EXPECT_EQ(server_.notModified(), c.revalidated ? 1 : 0);
+  EXPECT_EQ(server_.lastRequest().header("If-None-Match"),
+            c.revalidated ? server_.header("ETag") : QByteArray());
+  EXPECT_EQ(server_.lastRequest().header("If-Modified-Since"),
+            c.revalidated ? server_.header("Last-Modified") : QByteArray());
+
+  // A changed feed replaces the kept one, and is asked for by its own validators from then on.
+  Headers next = c.headers;
+  for (auto& [name, value] : next) {
+    if (name == "ETag") value = "\"v2\"";
+    if (name == "Last-Modified") value = "Thu, 17 Dec 2026 10:00:00 GMT";
+  }
+  server_.serve(changed, next, c.gzip);
+  EXPECT_EQ(fetch(server_.url()).body, changed);
+  const HttpAnswer after = fetch(server_.url());
+  EXPECT_EQ(after.status, 200);
+  EXPECT_EQ(after.body, changed);
+  EXPECT_EQ(server_.notModified(), c.revalidated ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Revalidations,
+    ::testing::Values(
+        Revalidation{"ETag", {{"ETag", "\"v1\""}, {"Cache-Control", "no-cache"}}, false, true},
+        Revalidation{
+            "LastModified", {{"Last-Modified", "Wed, 16 Dec 2026 10:00:00 GMT"}}, false, true},
+        // As the sample server sends it, compressed.
+        Revalidation{"BothCompressed",
+                     {{"ETag", "\"v1\""},
+                      {"Last-Modified", "Wed, 16 Dec 2026 10:00:00 GMT"},
+                      {"Cache-Control", "no-cache"},
+                      {"Vary", "Accept-Encoding"}},
+                     true,
+                     true},
+        Revalidation{
+            "NoStore", {{"ETag", "\"v1\""}, {"Cache-Control", "private, no-store"}}, false, false},
+        Revalidation{"VariesByCookie",
+                     {{"ETag", "\"v1\""}, {"Vary", "Accept-Encoding, Cookie"}},
+                     false,
+                     false},
+        Revalidation{"NoValidator", {{"Cache-Control", "no-cache"}}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpCacheTest, ForgetsAnAnswerThatMayNoLongerBeKept) {
+  server_.serve("a", {{"ETag", "\"v1\""}});
+  fetch(server_.url());
+  server_.serve("b", {{"Cache-Control", "no-store"}});
+  EXPECT_EQ(fetch(server_.url()).body, "b");
+  EXPECT_FALSE(cache_.find(QUrl(server_.url())));
+}
+
+TEST(HttpCache, StaysWithinItsBound) {
+  QTemporaryDir folder;
+  HttpCache cache(folder.path(), 3000);
+  const QUrl first(QStringLiteral("http://127.0.0.1/a")),
+      second(QStringLiteral("http://127.0.0.1/b"));
+  cache.keep(first, "\"1\"", {}, QByteArray(1200, 'a'));
+  cache.keep(second, "\"2\"", {}, QByteArray(1200, 'b'));
+  EXPECT_TRUE(cache.find(first) && cache.find(second));
+  cache.keep(QUrl(QStringLiteral("http://127.0.0.1/c")), "\"3\"", {}, QByteArray(1200, 'c'));
+  qint64 total = 0;
+  for (const QFileInfo& file : QDir(folder.path()).entryInfoList(QDir::Files)) total += file.size();
+  EXPECT_LE(total, 3000);
+  EXPECT_TRUE(cache.find(QUrl(QStringLiteral("http://127.0.0.1/c"))));  // the newest stays
+  cache.keep(second, "\"4\"", {}, QByteArray(4000, 'b'));  // larger than the bound: not kept
+  EXPECT_FALSE(cache.find(second));
+
+  // A damaged file is no kept answer.
+  const QUrl third(QStringLiteral("http://127.0.0.1/c"));
+  for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) {
+    QFile damaged(QDir(folder.path()).filePath(name));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("quillnest-http-cache 1\nhttp://127.0.0.1/c");
+  }
+  EXPECT_FALSE(cache.find(third));
+
+  HttpCache nowhere{QString()};
+  nowhere.keep(first, "\"1\"", {}, "x");
+  EXPECT_FALSE(nowhere.find(first));
+}
+
+}  // namespace
+}  // namespace quillnest
