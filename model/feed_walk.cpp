@@ -173,16 +173,23 @@ bool readUpdated(Value& value, std::optional<std::string>& out) {
   return true;
 }
 
-// One walk over one body, which the arena keeps and nothing else refers to yet. Texts without
-// escapes are left where they are. Texts with escapes are only checked during the walk, and
-// undone in place once the whole feed has passed: should the walk give up, the thorough
-// decoder must see the body as it came.
+// One walk over one body, which the arena keeps and nothing else refers to yet. Texts stay
+// where they are; escapes are undone there as their texts are read, and put back should the
+// walk give up.
 class FeedWalk {
  public:
   FeedWalk(std::span<char> body, std::shared_ptr<TextArena> arena)
       : body_(body), arena_(std::move(arena)), interner_(*arena_) {}
 
   std::optional<DiaryResponse> run() {
+    std::optional<DiaryResponse> response = walk();
+    // The thorough decoder must read the body as it came.
+    if (!response) unescaper_.restore();
+    return response;
+  }
+
+ private:
+  std::optional<DiaryResponse> walk() {
     // Kept between feeds: its index of the tokens (four bytes each) is then already in memory.
     thread_local ondemand::parser parser;
     ondemand::document document;
@@ -215,18 +222,8 @@ class FeedWalk {
     if (!sawEntries || document.current_location().error() != simdjson::OUT_OF_BOUNDS) {
       return std::nullopt;
     }
-    unescapeTexts(response.entries);
     return response;
   }
-
- private:
-  // A text with escapes: in which entry, which member, which item of a list.
-  struct EscapedText {
-    std::size_t entry;
-    int member;
-    std::size_t item;
-    RawString raw;
-  };
 
   bool readEntries(Value& value, std::vector<DiaryEntry>& out) {
     ondemand::array array;
@@ -247,8 +244,6 @@ class FeedWalk {
     std::array<DiaryText, 7> texts;
     DiaryTextList done, problems;
     unsigned seen = 0;
-    entry_ = out.size();
-    escapedMembers_ = 0;
     for (auto member : object) {
       if (member.error() != simdjson::SUCCESS) return false;
       Field& field = member.value_unsafe();
@@ -257,100 +252,57 @@ class FeedWalk {
       if (index == kUndecodable) return false;
       if (index >= 0 && !(seen & (1u << index))) {
         seen |= 1u << index;
-        const bool read = index == kDone       ? readList(memberValue, index, done)
-                          : index == kProblems ? readList(memberValue, index, problems)
-                                               : readText(memberValue, index, 0, texts[index]);
+        const bool read = index == kDone       ? readList(memberValue, done)
+                          : index == kProblems ? readList(memberValue, problems)
+                                               : readText(memberValue, texts[index]);
         if (!read) return false;
       } else if (!check(memberValue, body_.data(), 2)) {
         return false;
       }
     }
     if (seen != kAllEntryMembers) return false;
-    out.emplace_back(arena_, texts[kId], interned(texts, kAuthor), interned(texts, kDate),
-                     texts[kTitle], done, problems, texts[kBody]);
+    out.emplace_back(arena_, texts[kId], interner_.intern(texts[kAuthor]),
+                     interner_.intern(texts[kDate]), texts[kTitle], done, problems, texts[kBody]);
     return true;
   }
 
-  bool readList(Value& value, int member, DiaryTextList& out) {
+  bool readList(Value& value, DiaryTextList& out) {
     ondemand::array array;
     if (value.get_array().get(array) != simdjson::SUCCESS) return false;
     items_.clear();
     for (auto item : array) {
       DiaryText text;
-      if (item.error() != simdjson::SUCCESS ||
-          !readText(item.value_unsafe(), member, items_.size(), text)) {
-        return false;
-      }
+      if (item.error() != simdjson::SUCCESS || !readText(item.value_unsafe(), text)) return false;
       items_.push_back(text);
     }
     out = DiaryTextList(arena_->copyList(items_));
     return true;
   }
 
-  // The text stays where it is. One with escapes is noted, to be undone after the walk.
-  bool readText(Value& value, int member, std::size_t item, DiaryText& out) {
+  // The text stays where it is; one with escapes has them undone there.
+  bool readText(Value& value, DiaryText& out) {
     const std::optional<RawString> raw = rawString(value, body_.data());
     if (!raw || raw->length > std::numeric_limits<std::uint32_t>::max()) return false;
-    const std::string_view text(body_.data() + raw->offset, raw->length);
+    char* start = body_.data() + raw->offset;
     // The indexer has checked the UTF-8, and that no control character is left unescaped.
-    const JsonStringScan scan = scanJsonString(text);
-    if (scan.escaped) {
-      if (!escapesAreValid(text)) return false;
-      escaped_.push_back({entry_, member, item, *raw});
-      escapedMembers_ |= 1u << member;
-    }
+    JsonStringScan scan = scanJsonString({start, raw->length});
+    std::size_t length = raw->length;
     ondemand::raw_json_string consumed;
+    if (scan.escaped && !escapesAreValid({start, length})) return false;
     if (value.get_raw_json_string().get(consumed) != simdjson::SUCCESS) return false;
-    out = DiaryText(text.data(), static_cast<std::uint32_t>(text.size()), scan.form);
-    return true;
-  }
-
-  // A text with escapes is interned once they are undone.
-  DiaryText interned(const std::array<DiaryText, 7>& texts, int member) {
-    return escapedMembers_ & (1u << member) ? texts[member] : interner_.intern(texts[member]);
-  }
-
-  // Undoes the escapes of the noted texts in the body, and makes their entries anew with them.
-  void unescapeTexts(std::vector<DiaryEntry>& entries) {
-    for (std::size_t first = 0; first < escaped_.size();) {
-      const std::size_t entryIndex = escaped_[first].entry;
-      const DiaryEntry& old = entries[entryIndex];
-      std::array<DiaryText, 7> texts = {old.id(),    old.author(), old.date(), old.title(),
-                                        DiaryText(), DiaryText(),  old.body()};
-      std::array<std::vector<DiaryText>, 7> lists;
-      lists[kDone].assign(old.done().begin(), old.done().end());
-      lists[kProblems].assign(old.problems().begin(), old.problems().end());
-      std::size_t next = first;
-      for (; next < escaped_.size() && escaped_[next].entry == entryIndex; ++next) {
-        const EscapedText& noted = escaped_[next];
-        char* start = body_.data() + noted.raw.offset;
-        const std::size_t length = unescapeInPlace(start, noted.raw.length);
-        const std::string_view text(start, length);
-        const DiaryText unescaped(text.data(), static_cast<std::uint32_t>(length),
-                                  classifyText(text));
-        if (noted.member == kDone || noted.member == kProblems) {
-          lists[noted.member][noted.item] = unescaped;
-        } else if (noted.member == kAuthor || noted.member == kDate) {
-          texts[noted.member] = interner_.intern(unescaped);
-        } else {
-          texts[noted.member] = unescaped;
-        }
-      }
-      entries[entryIndex] =
-          DiaryEntry(arena_, texts[kId], texts[kAuthor], texts[kDate], texts[kTitle],
-                     DiaryTextList(arena_->copyList(lists[kDone])),
-                     DiaryTextList(arena_->copyList(lists[kProblems])), texts[kBody]);
-      first = next;
+    if (scan.escaped) {
+      length = unescaper_.unescape(start, length);
+      scan.form = classifyText({start, length});
     }
+    out = DiaryText(start, static_cast<std::uint32_t>(length), scan.form);
+    return true;
   }
 
   std::span<char> body_;
   std::shared_ptr<TextArena> arena_;
   TextInterner interner_;
   std::vector<DiaryText> items_;  // scratch for one list
-  std::vector<EscapedText> escaped_;
-  std::size_t entry_ = 0;        // the entry being read: its index,
-  unsigned escapedMembers_ = 0;  // and which of its members have escapes
+  InPlaceUnescaper unescaper_;
 };
 
 }  // namespace

@@ -116,8 +116,9 @@ bool escapesAreValid(std::string_view raw) {
   return true;
 }
 
-std::size_t unescapeInPlace(char* raw, std::size_t length) {
+std::size_t InPlaceUnescaper::unescape(char* raw, std::size_t length) {
   // Every escape is longer than what it stands for, so the writer never passes the reader.
+  const std::size_t firstEscape = escapes_.size();
   char* out = raw;
   const char* p = raw;
   const char* const end = raw + length;
@@ -127,17 +128,50 @@ std::size_t unescapeInPlace(char* raw, std::size_t length) {
     if (out != p) std::memmove(out, p, static_cast<std::size_t>(plainEnd - p));
     out += plainEnd - p;
     if (!backslash) break;
+    Escape noted{static_cast<std::uint32_t>(out - raw), 0, 0, {}};
     p = backslash + 1;
     if (*p == 'u') {
       UnicodeEscape escape{};
       readUnicodeEscape(p, static_cast<std::size_t>(end - p), escape);
+      noted.written = static_cast<std::uint8_t>(escape.length + 1);
+      std::memcpy(noted.escape, backslash, noted.written);
       p += escape.length;
-      out += writeUtf8(escape.codePoint, out);
+      noted.length = static_cast<std::uint8_t>(writeUtf8(escape.codePoint, out));
     } else {
-      *out++ = unescapedLetter(*p++);
+      noted.written = 2;
+      std::memcpy(noted.escape, backslash, 2);
+      *out = unescapedLetter(*p++);
+      noted.length = 1;
+    }
+    out += noted.length;
+    escapes_.push_back(noted);
+  }
+  const auto written = static_cast<std::size_t>(out - raw);
+  texts_.push_back({raw, length, written, firstEscape});
+  return written;
+}
+
+void InPlaceUnescaper::restore() {
+  // Latest first; each text from its end, since it grows back into the room it left.
+  for (std::size_t t = texts_.size(); t-- > 0;) {
+    const Text& text = texts_[t];
+    const std::size_t lastEscape =
+        t + 1 < texts_.size() ? texts_[t + 1].firstEscape : escapes_.size();
+    char* to = text.start + text.rawLength;
+    const char* from = text.start + text.length;
+    for (std::size_t e = lastEscape; e-- > text.firstEscape;) {
+      const Escape& escape = escapes_[e];
+      const char* const plain = text.start + escape.at + escape.length;
+      const auto plainLength = static_cast<std::size_t>(from - plain);
+      to -= plainLength;
+      std::memmove(to, plain, plainLength);
+      to -= escape.written;
+      std::memcpy(to, escape.escape, escape.written);
+      from = text.start + escape.at;
     }
   }
-  return static_cast<std::size_t>(out - raw);
+  texts_.clear();
+  escapes_.clear();
 }
 
 }  // namespace quillnest

@@ -33,9 +33,13 @@ void sortNewestDayFirst(std::vector<DiaryEntry>& entries) {
   // order of a stable sort by day, newest first, for n lookups and d log d comparisons.
   const std::size_t count = entries.size();
   if (count < 2) return;
+  // Read first, in a loop that only reads: many of the entries' fields then come from memory
+  // at once.
+  std::vector<DiaryText> dayText(count);
+  for (std::size_t i = 0; i < count; ++i) dayText[i] = entries[i].date();
   DistinctTexts days;
   std::vector<std::uint32_t> dayOf(count);
-  for (std::size_t i = 0; i < count; ++i) dayOf[i] = days.numberOf(entries[i].date());
+  for (std::size_t i = 0; i < count; ++i) dayOf[i] = days.numberOf(dayText[i]);
 
   std::vector<std::uint32_t> entriesOfDay(days.texts().size(), 0);
   for (std::uint32_t day : dayOf) ++entriesOfDay[day];

@@ -114,6 +114,10 @@ TEST(FastDecoding, AgreesOnEscapesNamesAndIgnoredValues) {
       R"("title":"t")",
       R"("title":"t","body":"b","done":["again"])",
       R"("title":["t"],"body":"b")",
+      // Escapes undone in place, then a fault further on: the body must be put back as it was
+      // for the thorough decoder's message.
+      R"("title":"\u00e9\ud83d\udc1f\/x\n\u0041","body":"b\"\\","x":tru)",
+      R"("title":"a\tb","body":"\u4e2d\u6587\r\n","x":[1,2,})",
   };
   for (const std::string& members : cases) expectSameAsThorough(feedWith(members), members);
   // Escapes in the author and the day, which the walk shares between entries.
