@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -53,6 +55,18 @@ std::optional<double> field(const QString& name, const char* key) {
   const auto object = readObject(name);
   if (!object || !object->contains(QLatin1StringView(key))) return std::nullopt;
   return object->value(QLatin1StringView(key)).toDouble();
+}
+
+// The median of `key` over the files named `prefix`-<run>.json.
+std::optional<double> medianField(const QString& prefix, const char* key) {
+  std::vector<double> values;
+  for (const QString& name :
+       directory.entryList({prefix + QStringLiteral("-*.json")}, QDir::Files)) {
+    if (const auto value = field(name, key)) values.push_back(*value);
+  }
+  if (values.empty()) return std::nullopt;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 std::optional<double> ratio(std::optional<double> a, std::optional<double> b) {
@@ -131,7 +145,7 @@ int main(int argc, char** argv) {
     };
   };
 
-  std::printf("Medians; each benchmark of each size ran in a process of its own.\n\n");
+  std::printf("Medians; each benchmark of each size ran in processes of its own.\n\n");
   row("entries", [](const QString& size) { return size.toStdString(); });
   row("feed size (MB)", [](const QString& size) {
     const auto bytes = field(QStringLiteral("memory-%1-ours.json").arg(size), "bytes");
@@ -173,6 +187,44 @@ int main(int argc, char** argv) {
     row("    cache: second refresh (304, kept body)", network(coding, "secondCachedRefreshMs"));
     row("    cache: body bytes on the wire, first refresh", network(coding, "firstBodyBytes"));
     row("    cache: body bytes on the wire, second refresh", network(coding, "secondBodyBytes"));
+  }
+  std::printf("\nscreens, offscreen, frames as fast as they come\n");
+  const auto screens = [&](const char* key, const char* format) {
+    return [key, format](const QString& size) {
+      return number(medianField(QStringLiteral("screens-%1").arg(size), key), format);
+    };
+  };
+  row("  entries assigned to the list's first frame (ms)", screens("firstFrameMs", "%.1f"));
+  row("  scrolling, median frame (ms)", screens("frameMedianMs", "%.1f"));
+  row("  scrolling, slowest of 100 frames (ms)     (target < 16)", screens("frameMaxMs", "%.1f"));
+  row("  first frame / first frame with the smallest feed (target < 2)", [&](const QString& size) {
+    return number(
+        ratio(medianField(QStringLiteral("screens-%1").arg(size), "firstFrameMs"),
+              medianField(QStringLiteral("screens-%1").arg(sizes.front()), "firstFrameMs")),
+        "%.2f");
+  });
+  row("  the app's peak memory / feed size", [](const QString& size) {
+    const auto peak = medianField(QStringLiteral("screens-%1").arg(size), "peakKb");
+    const auto bytes = field(QStringLiteral("memory-%1-ours.json").arg(size), "bytes");
+    return number(peak && bytes ? std::optional<double>(*peak * 1024 / *bytes) : std::nullopt,
+                  "%.2f");
+  });
+
+  const QString cold = QStringLiteral("cold-start.json");
+  if (const auto app = field(cold, "appFirstFrameMs")) {
+    const auto bare = field(cold, "bareFirstFrameMs");
+    const auto withoutFile = field(cold, "appWithoutCertificateFileFirstFrameMs");
+    std::printf("\ncold start to the first frame, against the sample server (ms)\n");
+    std::printf("  the app                                                    %s\n",
+                number(app, "%.1f").c_str());
+    std::printf("  the app without SSL_CERT_FILE (no certificates to load)    %s\n",
+                number(withoutFile, "%.1f").c_str());
+    std::printf("  a bare Qt Quick window                                     %s\n",
+                number(bare, "%.1f").c_str());
+    std::printf("  app / bare window                       (target <= 1.5)    %s\n",
+                number(ratio(app, bare), "%.2f").c_str());
+    std::printf("  app without SSL_CERT_FILE / bare window                    %s\n",
+                number(ratio(withoutFile, bare), "%.2f").c_str());
   }
   return 0;
 }

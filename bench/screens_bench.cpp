@@ -1,0 +1,230 @@
+// The screens with a large feed, and the app's cold start.
+//
+//   quillnest-bench-screens --list FEED --server PROGRAM
+//       The app's window (built as the app builds it) over a store that refreshes from
+//       PROGRAM (quillnest-bench-server) serving FEED: the time from `entries` being assigned
+//       to the first frame, each frame's time while the list scrolls 100 frames, and the peak
+//       memory. One JSON object.
+//   quillnest-bench-screens --cold-start SAMPLE_SERVER [--repetitions N]
+//       Process start to first frame of the app against the sample server, and of a bare Qt
+//       Quick window, alternately, each in a fresh process. One JSON object with the medians.
+//   quillnest-bench-screens --first-frame app|bare
+//       One such process: prints "frame" at its first frame (what --cold-start runs).
+//
+// Run with QT_QPA_PLATFORM=offscreen and QT_QPA_UPDATE_IDLE_TIME=0, as scripts/bench does:
+// frames then follow each other as fast as they can be made.
+
+#include "app/screen_harness.h"
+#include "platform/user_defaults.h"
+#include "screens/app_look.h"
+#include "store/diary_store.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quillnest::bench {
+namespace {
+
+long peakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Starts `program` with `arguments` and gives the base address it prints first.
+QString startServer(QProcess& server, const QString& program, const QStringList& arguments) {
+  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  server.start(program, arguments);
+  if (!server.waitForStarted() || !server.waitForReadyRead(120000) || !server.canReadLine()) {
+    return {};
+  }
+  return QString::fromUtf8(server.readLine()).trimmed();
+}
+
+// The user's settings and caches of this process, in a folder of its own.
+void useScratchHome(const QTemporaryDir& home) {
+  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+  qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
+}
+
+int measureList(int argc, char** argv, const QString& feed, const QString& serverProgram) {
+  QTemporaryDir home;
+  useScratchHome(home);
+  QGuiApplication application(argc, argv);
+  applyAppLook(application);
+  QProcess server;
+  const QString base = startServer(server, serverProgram, {QStringLiteral("--feed"), feed});
+  if (base.isEmpty()) return 1;
+  UserDefaults::standard().setString(QString::fromUtf16(kApiBaseKey), base);
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 assignedAt = -1, firstFrameAt = -1, announcedAt = -1;
+  ScreenHarness harness;  // its root screen starts the first refresh
+  if (!harness.built()) return 1;
+  // The list rebuilds on entriesChanged, which comes after the assignment; the store announces
+  // each assignment just before it happens, so the last announcement before it is its time.
+  QObject::connect(&harness.store(), &DiaryStore::objectWillChange,
+                   [&] { announcedAt = clock.nsecsElapsed(); });
+  QObject::connect(&harness.store(), &DiaryStore::entriesChanged, [&] {
+    if (assignedAt < 0) assignedAt = announcedAt;
+  });
+  QObject::connect(&harness.window(), &QQuickWindow::frameSwapped, [&] {
+    if (assignedAt >= 0 && firstFrameAt < 0) firstFrameAt = clock.nsecsElapsed();
+  });
+  if (!ScreenHarness::spinUntil([&] { return firstFrameAt >= 0; }, std::chrono::seconds(120))) {
+    std::fprintf(stderr, "quillnest-bench-screens: the list never came\n");
+    return 1;
+  }
+  const std::size_t entries = harness.store().entries().size();
+  ScreenHarness::settle();
+
+  // Scrolling: each frame moves the list by about a third of a screen, and the next frame is
+  // asked for as soon as one is out; a frame's time is from its move to its swap.
+  auto* list = harness.find(QStringLiteral("diaryList"));
+  if (list == nullptr) return 1;
+  std::vector<double> frames;
+  qint64 movedAt = 0;
+  const qreal step = harness.window().height() / 3;
+  QObject::connect(&harness.window(), &QQuickWindow::frameSwapped, list, [&] {
+    if (frames.size() >= 100) return;
+    if (movedAt > 0) frames.push_back((clock.nsecsElapsed() - movedAt) / 1e6);
+    movedAt = clock.nsecsElapsed();
+    list->setProperty("contentY", list->property("contentY").toReal() + step);
+  });
+  movedAt = clock.nsecsElapsed();
+  list->setProperty("contentY", list->property("contentY").toReal() + step);
+  if (!ScreenHarness::spinUntil([&] { return frames.size() >= 100; }, std::chrono::seconds(60))) {
+    std::fprintf(stderr, "quillnest-bench-screens: the list did not scroll\n");
+    return 1;
+  }
+
+  std::printf(
+      "{\"entries\": %zu, \"firstFrameMs\": %.3f, \"frameMedianMs\": %.3f, \"frameMaxMs\": %.3f, "
+      "\"peakKb\": %ld}\n",
+      entries, (firstFrameAt - assignedAt) / 1e6, median(frames),
+      *std::max_element(frames.begin(), frames.end()), peakKb());
+  server.terminate();
+  server.waitForFinished(5000);
+  return 0;
+}
+
+int showFirstFrame(int argc, char** argv, const QString& which) {
+  QGuiApplication application(argc, argv);
+  const auto announce = [] {
+    std::printf("frame\n");
+    std::fflush(stdout);
+    std::_Exit(0);
+  };
+  if (which == QStringLiteral("bare")) {
+    QQmlApplicationEngine engine;
+    engine.load(QUrl(QStringLiteral("qrc:/QuillnestBench/BareWindow.qml")));
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window) return 1;
+    QObject::connect(window, &QQuickWindow::frameSwapped, announce);
+    return application.exec();
+  }
+  applyAppLook(application);
+  ScreenHarness harness;
+  if (!harness.built()) return 1;
+  QObject::connect(&harness.window(), &QQuickWindow::frameSwapped, announce);
+  return application.exec();
+}
+
+int measureColdStart(int argc, char** argv, const QString& sampleServer, int repetitions) {
+  QTemporaryDir home;
+  useScratchHome(home);
+  QGuiApplication application(argc, argv);
+  QProcess server;
+  const QString base =
+      startServer(server, sampleServer, {QStringLiteral("--port"), QStringLiteral("0")});
+  if (base.isEmpty()) return 1;
+  UserDefaults::standard().setString(QString::fromUtf16(kApiBaseKey), base);
+
+  const auto timeToFirstFrame = [&](const QString& which, bool withCertificateFile = true) {
+    QProcess child;
+    if (!withCertificateFile) {
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.remove(QStringLiteral("SSL_CERT_FILE"));
+      child.setProcessEnvironment(environment);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-frame"), which});
+    if (!child.waitForReadyRead(60000)) return -1.0;
+    const double elapsed = clock.nsecsElapsed() / 1e6;
+    child.waitForFinished(5000);
+    return child.readAll().startsWith("frame") ? elapsed : -1.0;
+  };
+  // One of each first, which fills the system's file caches for both.
+  timeToFirstFrame(QStringLiteral("app"));
+  timeToFirstFrame(QStringLiteral("bare"));
+  // The session loads the certificates of SSL_CERT_FILE when it is made, which the first frame
+  // waits for: once as the environment has it, once without.
+  const bool certificateFile = qEnvironmentVariableIsSet("SSL_CERT_FILE");
+  std::vector<double> app, appWithoutFile, bare;
+  for (int i = 0; i < repetitions; ++i) {
+    app.push_back(timeToFirstFrame(QStringLiteral("app")));
+    appWithoutFile.push_back(certificateFile ? timeToFirstFrame(QStringLiteral("app"), false)
+                                             : app.back());
+    bare.push_back(timeToFirstFrame(QStringLiteral("bare")));
+    if (app.back() < 0 || appWithoutFile.back() < 0 || bare.back() < 0) return 1;
+  }
+  std::printf(
+      "{\"certificateFile\": %s, \"appFirstFrameMs\": %.3f, "
+      "\"appWithoutCertificateFileFirstFrameMs\": %.3f, \"bareFirstFrameMs\": %.3f}\n",
+      certificateFile ? "true" : "false", median(app), median(appWithoutFile), median(bare));
+  server.terminate();
+  server.waitForFinished(5000);
+  return 0;
+}
+
+}  // namespace
+}  // namespace quillnest::bench
+
+int main(int argc, char** argv) {
+  using namespace quillnest::bench;
+  if (argc >= 5 && std::strcmp(argv[1], "--list") == 0 && std::strcmp(argv[3], "--server") == 0) {
+    return measureList(argc, argv, QString::fromLocal8Bit(argv[2]),
+                       QString::fromLocal8Bit(argv[4]));
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--first-frame") == 0) {
+    return showFirstFrame(argc, argv, QString::fromLocal8Bit(argv[2]));
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--cold-start") == 0) {
+    const int repetitions = argc >= 5 && std::strcmp(argv[3], "--repetitions") == 0
+                                ? std::max(1, std::atoi(argv[4]))
+                                : 5;
+    return measureColdStart(argc, argv, QString::fromLocal8Bit(argv[2]), repetitions);
+  }
+  std::fprintf(stderr,
+               "Usage: quillnest-bench-screens --list FEED --server PROGRAM\n"
+               "       quillnest-bench-screens --cold-start SAMPLE_SERVER [--repetitions N]\n"
+               "       quillnest-bench-screens --first-frame app|bare\n");
+  return 2;
+}
