@@ -26,8 +26,7 @@ TransportFailure failure(Kind kind, const QString& detail = {}) {
 
 // Qt's trust store, plus the certificates of SSL_CERT_FILE: Qt's OpenSSL backend reads the
 // system's certificate folders but not the variable that OpenSSL programs honour.
-QSslConfiguration trustedTlsConfiguration() {
-  const QString certificateFile = qEnvironmentVariable("SSL_CERT_FILE");
+QSslConfiguration trustedTlsConfiguration(const QString& certificateFile) {
   if (certificateFile.isEmpty()) return QSslConfiguration::defaultConfiguration();
   // Loading the system's certificates takes a good tenth of a second: once per file will do.
   static QHash<QString, QSslConfiguration> loaded;
@@ -241,12 +240,17 @@ HttpSession& HttpSession::shared() {
 
 HttpSession::HttpSession(qint64 largestBody)
     : manager_(std::make_unique<QNetworkAccessManager>()),
-      tlsConfiguration_(trustedTlsConfiguration()),
+      certificateFile_(qEnvironmentVariable("SSL_CERT_FILE")),
       largestBody_(largestBody) {}
 
 HttpSession::~HttpSession() = default;
 
 QNetworkAccessManager& HttpSession::manager() { return *manager_; }
+
+const QSslConfiguration& HttpSession::tlsConfiguration() {
+  if (!tlsConfiguration_) tlsConfiguration_ = trustedTlsConfiguration(certificateFile_);
+  return *tlsConfiguration_;
+}
 
 Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeout) {
   const TaskHandle control = co_await currentTaskControl();
@@ -258,7 +262,7 @@ Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeou
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
-  request.setSslConfiguration(tlsConfiguration_);
+  request.setSslConfiguration(tlsConfiguration());
   // Qt's own guard against compression bombs is a ratio, which also refuses a large feed that
   // merely compresses well, and fails with words about decompression; the cap on the decoded
   // size is the guard instead.

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <variant>
 
 class QNetworkAccessManager;
@@ -78,8 +79,13 @@ class HttpSession {
   QNetworkAccessManager& manager();
 
  private:
+  // Made on the first request: reading the system's certificates takes a good tenth of a
+  // second, which the app's first frame should not wait for.
+  const QSslConfiguration& tlsConfiguration();
+
   std::unique_ptr<QNetworkAccessManager> manager_;
-  QSslConfiguration tlsConfiguration_;
+  QString certificateFile_;  // SSL_CERT_FILE when the session was made
+  std::optional<QSslConfiguration> tlsConfiguration_;
   qint64 largestBody_;
 };
 
