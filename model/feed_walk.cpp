@@ -34,10 +34,15 @@ constexpr std::array<std::string_view, 7> kEntryMemberNames = {"id",   "author",
 // How deep ignored values may nest for this walk; deeper ones go to the thorough decoder.
 constexpr int kDeepest = 32;
 
-// Whether the raw (still escaped) name at `raw` is exactly `name`.
+// Whether the raw (still escaped) name at `raw` is exactly `name`: a few loads, no call (the
+// bytes after a short name are the body's, which always goes on past it).
 template <std::size_t N>
 bool rawNameIs(const char* raw, const char (&name)[N]) {
-  return std::memcmp(raw, name, N - 1) == 0 && raw[N - 1] == '"';
+  static_assert(N - 1 <= 8, "names of up to eight bytes");
+  std::uint64_t have = 0, want = 0;
+  std::memcpy(&have, raw, N - 1);
+  std::memcpy(&want, name, N - 1);
+  return have == want && raw[N - 1] == '"';
 }
 
 // The member's name, when its raw form is not one of ours: a name with escapes may still spell
