@@ -1,5 +1,7 @@
 #include "model/diary_text.h"
 
+#include "model/text_classification.h"
+
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
@@ -10,13 +12,7 @@
 namespace quillnest {
 namespace {
 
-const icu::Normalizer2& nfc() {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
-  // The NFC data are built into ICU's common library; without them nothing here can work.
-  if (U_FAILURE(status) || normalizer == nullptr) std::abort();
-  return *normalizer;
-}
+const icu::Normalizer2& nfc() { return nfcNormalizer(); }
 
 }  // namespace
 

@@ -16,13 +16,7 @@
 namespace quillnest {
 namespace {
 
-const icu::Normalizer2& nfc() {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
-  // The NFC data are built into ICU's common library; without them nothing here can work.
-  if (U_FAILURE(status) || normalizer == nullptr) std::abort();
-  return *normalizer;
-}
+const icu::Normalizer2& nfc() { return nfcNormalizer(); }
 
 // The code points that NFC leaves alone and that never interact with a neighbour (ICU's
 // "inert"): a text made of them only is in NFC. Asked of ICU once, for the three planes where
@@ -191,6 +185,14 @@ JsonStringScan scanJsonString(std::string_view raw) {
   // Rare: a character that only ICU can judge. The rest may still hold an escape.
   if (raw.find('\\') != std::string_view::npos) return {true, TextForm::Other};
   return {false, formByIcu(raw)};
+}
+
+const icu::Normalizer2& nfcNormalizer() {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+  // The NFC data are built into ICU's common library; without them nothing here can work.
+  if (U_FAILURE(status) || normalizer == nullptr) std::abort();
+  return *normalizer;
 }
 
 }  // namespace quillnest

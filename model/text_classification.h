@@ -9,6 +9,8 @@
 
 #include "model/diary_text.h"
 
+#include <unicode/normalizer2.h>
+
 #include <string_view>
 
 namespace quillnest {
@@ -21,5 +23,8 @@ struct JsonStringScan {
   TextForm form;
 };
 JsonStringScan scanJsonString(std::string_view raw);
+
+// ICU's NFC normaliser, shared by classification and comparison.
+const icu::Normalizer2& nfcNormalizer();
 
 }  // namespace quillnest
