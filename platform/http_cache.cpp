@@ -140,7 +140,10 @@ HttpAnswer CachedRequest::settle(const QNetworkReply& reply, HttpAnswer answer) 
       QByteArray body = file.read(file.size() - kept_->bodyOffset);
       if (body.size() == file.size() - kept_->bodyOffset) return HttpAnswer{200, std::move(body)};
     }
-    return answer;  // the kept body cannot be read: the server's word stands
+    // The kept body cannot be read: the server's word stands, and the next request asks for
+    // the whole answer again.
+    cache_->forget(url_);
+    return answer;
   }
   if (answer.status == 200) {
     if (mayKeep(reply, url_)) {

@@ -1,12 +1,13 @@
 #include "platform/http_session.h"
 
+#include "platform/http_cache.h"
+#include "platform/trust_store.h"
+
 #include <QCoreApplication>
-#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSslCertificate>
 #include <QTimer>
 
 #include <algorithm>
@@ -22,25 +23,6 @@ using Kind = TransportFailure::Kind;
 
 TransportFailure failure(Kind kind, const QString& detail = {}) {
   return TransportFailure{kind, describeTransportFailure(kind, detail)};
-}
-
-// Qt's trust store, plus the certificates of SSL_CERT_FILE: Qt's OpenSSL backend reads the
-// system's certificate folders but not the variable that OpenSSL programs honour.
-QSslConfiguration trustedTlsConfiguration(const QString& certificateFile) {
-  if (certificateFile.isEmpty()) return QSslConfiguration::defaultConfiguration();
-  // Loading the system's certificates takes a good tenth of a second: once per file will do.
-  static QHash<QString, QSslConfiguration> loaded;
-  if (const auto known = loaded.constFind(certificateFile); known != loaded.constEnd()) {
-    return *known;
-  }
-  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-  const QList<QSslCertificate> extra = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
-  if (!extra.isEmpty()) {
-    // Naming certificates turns off Qt's loading of the system's on demand: name those too.
-    configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
-  }
-  loaded.insert(certificateFile, configuration);
-  return configuration;
 }
 
 // Errors of the network and proxy layers, and answers Qt could not read to their end: there
@@ -114,7 +96,8 @@ HttpResult resultOf(QNetworkReply& reply, QByteArray body) {
 // finishing, the idle timer running out, or the awaiting task being cancelled.
 class Exchange : public std::enable_shared_from_this<Exchange> {
  public:
-  explicit Exchange(qint64 largestBody) : largestBody_(largestBody) {}
+  Exchange(qint64 largestBody, std::shared_ptr<CachedRequest> cached)
+      : largestBody_(largestBody), cached_(std::move(cached)) {}
 
   void start(QNetworkAccessManager& manager, const QNetworkRequest& request,
              std::chrono::milliseconds idleTimeout, std::function<void()> resume) {
@@ -201,7 +184,12 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     }
     if (!reply_) return;
     takeArrivedBytes();
-    if (!result_) finish(resultOf(*reply_, std::exchange(body_, QByteArray())));
+    if (result_) return;
+    HttpResult result = resultOf(*reply_, std::exchange(body_, QByteArray()));
+    if (auto* answer = std::get_if<HttpAnswer>(&result)) {
+      *answer = cached_->settle(*reply_, std::move(*answer));
+    }
+    finish(std::move(result));
   }
 
   void finish(HttpResult result) {
@@ -220,6 +208,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   }
 
   const qint64 largestBody_;
+  const std::shared_ptr<CachedRequest> cached_;
   QByteArray body_;
   QPointer<QNetworkReply> reply_;
   QTimer idleTimer_;
@@ -234,41 +223,46 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
 HttpSession& HttpSession::shared() {
   // Never destroyed: requests may still be winding down while the process exits, and the
   // manager must not go away under them.
-  static HttpSession* const session = new HttpSession();
+  static HttpSession* const session = [] {
+    auto* made = new HttpSession();
+    made->useCache(new HttpCache(HttpCache::defaultFolder()));
+    return made;
+  }();
   return *session;
 }
 
 HttpSession::HttpSession(qint64 largestBody)
     : manager_(std::make_unique<QNetworkAccessManager>()),
       certificateFile_(qEnvironmentVariable("SSL_CERT_FILE")),
-      largestBody_(largestBody) {}
+      largestBody_(largestBody) {
+  prepareTrustedTlsConfiguration(certificateFile_);
+}
 
 HttpSession::~HttpSession() = default;
 
 QNetworkAccessManager& HttpSession::manager() { return *manager_; }
-
-const QSslConfiguration& HttpSession::tlsConfiguration() {
-  if (!tlsConfiguration_) tlsConfiguration_ = trustedTlsConfiguration(certificateFile_);
-  return *tlsConfiguration_;
-}
 
 Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeout) {
   const TaskHandle control = co_await currentTaskControl();
   if (control && control->isCancelled()) co_return failure(Kind::Cancelled);
   // Qt would only say that the protocol "" is unknown.
   if (!url.isValid() || url.isRelative()) co_return failure(Kind::UnsupportedUrl);
+  // Wanted for plain http: too, whose redirections may lead to https:.
+  const std::optional<QSslConfiguration> tls = co_await trustedTlsConfiguration(certificateFile_);
+  if (!tls) co_return failure(Kind::Cancelled);
 
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
-  request.setSslConfiguration(tlsConfiguration());
+  request.setSslConfiguration(*tls);
   // Qt's own guard against compression bombs is a ratio, which also refuses a large feed that
   // merely compresses well, and fails with words about decompression; the cap on the decoded
   // size is the guard instead.
   request.setDecompressedSafetyCheckThreshold(-1);
 
-  const auto exchange = std::make_shared<Exchange>(largestBody_);
+  auto cached = std::make_shared<CachedRequest>(cache_, request);
+  const auto exchange = std::make_shared<Exchange>(largestBody_, std::move(cached));
   co_await suspendWithControl([&](const TaskHandle& taskControl, auto resume) {
     exchange->start(*manager_, request, idleTimeout, std::move(resume));
     if (taskControl) {

@@ -5,8 +5,9 @@
 // GET only, with no headers of our own. An idle time-out (no bytes for that long fails the
 // request; a slow but steady answer does not), redirections followed except to a less safe
 // scheme, cookies kept in memory for the life of the process, gzip and deflate decoded, TLS
-// verified against the system's CA store. A PEM file named by SSL_CERT_FILE, as OpenSSL
-// programs understand it, is trusted as well (Qt itself reads only the system's folders).
+// verified against the system's CA store and the PEM file named by SSL_CERT_FILE (see
+// trust_store.h), and, when the session has one, an HTTP cache that revalidates what it keeps
+// (see http_cache.h). The shared session has one in the user's cache folder.
 //
 // A body is held in memory whole, so its size has a cap: a server that sends more (plainly, or
 // as a small compressed body that expands past it) fails with AnswerTooLarge as soon as the
@@ -15,18 +16,18 @@
 #include "platform/main_task.h"
 
 #include <QByteArray>
-#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <variant>
 
 class QNetworkAccessManager;
 
 namespace quillnest {
+
+class HttpCache;
 
 // Any answer from the other end: an HTTP answer with its status (whatever the status), or a
 // non-HTTP answer (file:, data:) with status -1.
@@ -78,15 +79,15 @@ class HttpSession {
 
   QNetworkAccessManager& manager();
 
- private:
-  // Made on the first request: reading the system's certificates takes a good tenth of a
-  // second, which the app's first frame should not wait for.
-  const QSslConfiguration& tlsConfiguration();
+  // Requests from now on go through `cache` (not owned; it must outlive the session), or
+  // through none when it is null.
+  void useCache(HttpCache* cache) { cache_ = cache; }
 
+ private:
   std::unique_ptr<QNetworkAccessManager> manager_;
   QString certificateFile_;  // SSL_CERT_FILE when the session was made
-  std::optional<QSslConfiguration> tlsConfiguration_;
   qint64 largestBody_;
+  HttpCache* cache_ = nullptr;
 };
 
 // The Chinese one-line description of a transport failure of this kind. `detail` is the host

@@ -107,6 +107,27 @@ TEST_F(HttpSessionTlsTest, TrustsTheCertificatesOfSslCertFile) {
   EXPECT_EQ(std::get<HttpAnswer>(result).body, "secret");
 }
 
+TEST_F(HttpSessionTlsTest, ARequestCancelledWhileTheCertificatesLoadSendsNothing) {
+  // A new file's certificates are read on a worker thread, which the request waits for.
+  const std::unique_ptr<HttpSession> session = trustingSession();
+  std::optional<HttpResult> result;
+  auto fetchOnce = [&]() -> Task<void> {
+    result = co_await session->get(QUrl(tlsServer_.url("/entries")), 10s);
+  };
+  const TaskHandle handle = fetchOnce().start();
+  EXPECT_FALSE(handle->isFinished());
+  handle->cancel();
+  ASSERT_TRUE(testing::spinUntil([&] { return handle->isFinished(); }));
+  ASSERT_TRUE(result && std::holds_alternative<TransportFailure>(*result));
+  EXPECT_EQ(std::get<TransportFailure>(*result).kind, Kind::Cancelled);
+  EXPECT_EQ(tlsServer_.requestCount(), 0);
+
+  // The certificates still come, and the next request trusts them.
+  const HttpResult next = fetch(*session, tlsServer_.url("/entries"));
+  ASSERT_TRUE(std::holds_alternative<HttpAnswer>(next));
+  EXPECT_EQ(std::get<HttpAnswer>(next).body, "secret");
+}
+
 TEST_F(HttpSessionTlsTest, RedirectsOnlyToSchemesAsSafe) {
   LocalHttpServer plainServer([](const ServedRequest&) { return ScriptedReply::ok("plain"); });
   const auto redirectTo = [](QString target) {

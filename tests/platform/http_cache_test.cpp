@@ -4,6 +4,7 @@
 
 #include "platform/http_cache.h"
 
+#include "tests/testkit/compression.h"
 #include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
@@ -16,30 +17,16 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace quillnest {
 namespace {
 
+using testing::gzipped;
 using testing::LocalHttpServer;
 using testing::ScriptedReply;
 using testing::ServedRequest;
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
-
-QByteArray gzipped(const QByteArray& data) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  QByteArray out(static_cast<qsizetype>(deflateBound(&stream, data.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(static_cast<qsizetype>(stream.total_out));
-  deflateEnd(&stream);
-  return out;
-}
 
 // A server with one feed at /entries and its validators, answering 304 to a request that
 // names them.
@@ -171,6 +158,23 @@ TEST_F(HttpCacheTest, ForgetsAnAnswerThatMayNoLongerBeKept) {
   server_.serve("b", {{"Cache-Control", "no-store"}});
   EXPECT_EQ(fetch(server_.url()).body, "b");
   EXPECT_FALSE(cache_.find(QUrl(server_.url())));
+}
+
+// The app's requests: the shared session keeps answers in the user's cache folder.
+TEST_F(HttpCacheTest, TheSharedSessionRevalidatesWhatItKept) {
+  const QByteArray feed = R"({"entries":[],"updated":"2026-12-18"})";
+  server_.serve(feed, {{"ETag", "\"v1\""}, {"Vary", "Accept-Encoding"}}, true);
+  for (int i = 0; i < 2; ++i) {
+    const auto result = testing::runToEnd(
+        HttpSession::shared().get(QUrl(server_.url()), std::chrono::seconds(10)));
+    ASSERT_TRUE(result);
+    const auto* answer = std::get_if<HttpAnswer>(&*result);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, feed);
+  }
+  EXPECT_EQ(server_.notModified(), 1);
+  EXPECT_TRUE(HttpCache(HttpCache::defaultFolder()).find(QUrl(server_.url())));
 }
 
 TEST(HttpCache, StaysWithinItsBound) {

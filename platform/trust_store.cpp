@@ -1,0 +1,81 @@
+#include "platform/trust_store.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QSslCertificate>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace quillnest {
+namespace {
+
+QSslConfiguration loadConfiguration(const QString& certificateFile) {
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  if (certificateFile.isEmpty()) return configuration;
+  const QList<QSslCertificate> extra = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
+  if (!extra.isEmpty()) {
+    // Naming certificates turns off Qt's loading of the system's on demand: name those too.
+    configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+  }
+  return configuration;
+}
+
+// One file's configuration, loading or loaded. Touched on the main thread only: the worker
+// hands its result over through the main thread's event loop.
+struct Loading {
+  std::optional<QSslConfiguration> configuration;
+  std::vector<std::function<void()>> waiters;
+};
+
+std::shared_ptr<Loading> loadingFor(const QString& certificateFile) {
+  static QHash<QString, std::shared_ptr<Loading>> started;
+  std::shared_ptr<Loading>& loading = started[certificateFile];
+  if (loading) return loading;
+  loading = std::make_shared<Loading>();
+  QThreadPool::globalInstance()->start([certificateFile, loading] {
+    QSslConfiguration configuration = loadConfiguration(certificateFile);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [loading, configuration = std::move(configuration)]() mutable {
+          loading->configuration = std::move(configuration);
+          for (auto& waiter : std::exchange(loading->waiters, {})) waiter();
+        },
+        Qt::QueuedConnection);
+  });
+  return loading;
+}
+
+}  // namespace
+
+void prepareTrustedTlsConfiguration(const QString& certificateFile) {
+  loadingFor(certificateFile);
+}
+
+Task<std::optional<QSslConfiguration>> trustedTlsConfiguration(QString certificateFile) {
+  const std::shared_ptr<Loading> loading = loadingFor(certificateFile);
+  if (loading->configuration) co_return loading->configuration;
+  const TaskHandle control = co_await currentTaskControl();
+  co_await suspendWithControl([&](const TaskHandle& taskControl, auto resume) {
+    // Resumed once: by the loading's end or by a cancellation, whichever comes first.
+    auto once = std::make_shared<std::function<void()>>(std::move(resume));
+    auto wake = [once] {
+      if (auto resumeNow = std::exchange(*once, nullptr)) resumeNow();
+    };
+    loading->waiters.push_back(wake);
+    if (taskControl) {
+      // Not resumed inside the cancelling call: from the event loop, as a reply would be.
+      taskControl->setCancelHook([wake] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), wake, Qt::QueuedConnection);
+      });
+    }
+  });
+  if (control && control->isCancelled()) co_return std::nullopt;
+  co_return loading->configuration;
+}
+
+}  // namespace quillnest
