@@ -45,7 +45,7 @@ int QuillnestApp::run(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   application.setOrganizationName(QStringLiteral("Quillnest"));
   application.setApplicationName(QStringLiteral("Quillnest"));
-  applyAppLook(application);
+  const AppLook look(application);
 
   QQmlApplicationEngine engine;
   if (!buildScene(application, engine)) return 1;

@@ -3,7 +3,7 @@
 // person: the screen tests and the screenshot tool. Taps, drags and keys go in as the window
 // system would deliver them; items are found by their objectName.
 //
-// Needs a QGuiApplication with the app's look applied (applyAppLook) before it is made.
+// Needs a QGuiApplication with the app's look applied (an AppLook) before it is made.
 
 #include "app/quillnest_app.h"
 

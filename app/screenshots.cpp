@@ -221,6 +221,6 @@ int main(int argc, char** argv) {
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
   QGuiApplication application(argc, argv);
-  quillnest::applyAppLook(application);
+  const quillnest::AppLook look(application);
   return quillnest::run(outputFolder);
 }

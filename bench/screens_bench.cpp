@@ -74,7 +74,7 @@ int measureList(int argc, char** argv, const QString& feed, const QString& serve
   QTemporaryDir home;
   useScratchHome(home);
   QGuiApplication application(argc, argv);
-  applyAppLook(application);
+  const AppLook look(application);
   QProcess server;
   const QString base = startServer(server, serverProgram, {QStringLiteral("--feed"), feed});
   if (base.isEmpty()) return 1;
@@ -149,7 +149,7 @@ int showFirstFrame(int argc, char** argv, const QString& which) {
     QObject::connect(window, &QQuickWindow::frameSwapped, announce);
     return application.exec();
   }
-  applyAppLook(application);
+  const AppLook look(application);
   ScreenHarness harness;
   if (!harness.built()) return 1;
   QObject::connect(&harness.window(), &QQuickWindow::frameSwapped, announce);
@@ -184,8 +184,8 @@ int measureColdStart(int argc, char** argv, const QString& sampleServer, int rep
   // One of each first, which fills the system's file caches for both.
   timeToFirstFrame(QStringLiteral("app"));
   timeToFirstFrame(QStringLiteral("bare"));
-  // The session loads the certificates of SSL_CERT_FILE when it is made, which the first frame
-  // waits for: once as the environment has it, once without.
+  // The session reads the certificates of SSL_CERT_FILE on a worker thread, which the first
+  // frame must not wait for: once as the environment has it, once without.
   const bool certificateFile = qEnvironmentVariableIsSet("SSL_CERT_FILE");
   std::vector<double> app, appWithoutFile, bare;
   for (int i = 0; i < repetitions; ++i) {

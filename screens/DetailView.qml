@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quillnest
 
 // One entry in full: the header (emoji, title, day), the things done, the problems and the
@@ -23,7 +23,7 @@ Rectangle {
         contentWidth: width
         contentHeight: stack.height + 40
         boundsBehavior: Flickable.DragOverBounds
-        ScrollIndicator.vertical: ScrollIndicator {}
+        T.ScrollIndicator.vertical: ScrollIndicatorBar {}
 
         // As wide as its widest child would be unwrapped, centred, never wider than the screen;
         // the texts wrap within it.

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quillnest
 
 // A navigation stack: a bar over a stack of pages. push() shows a destination built for a
@@ -28,14 +28,14 @@ Item {
         canGoBack: pages.depth > 1
         backTitle: {
             if (pages.depth < 2) return ""
-            const previous = pages.get(pages.depth - 2, StackView.DontLoad)
+            const previous = pages.get(pages.depth - 2, T.StackView.DontLoad)
             return previous && previous.navigationTitle !== undefined ? previous.navigationTitle
                                                                       : ""
         }
         onBackClicked: navigation.pop()
     }
 
-    StackView {
+    T.StackView {
         id: pages
         anchors.top: bar.bottom
         anchors.left: parent.left

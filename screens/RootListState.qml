@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quillnest
 
 // The root screen's list: one inset grouped section per day of the store, newest first, headed
@@ -30,7 +30,7 @@ Item {
         // Rows are built as they come into sight, and a few beyond for smooth flicking.
         cacheBuffer: 400
         reuseItems: true
-        ScrollIndicator.vertical: ScrollIndicator {}
+        T.ScrollIndicator.vertical: ScrollIndicatorBar {}
 
         model: DiaryListModel { store: DiaryStore }
 

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quillnest
 
 // The app's top screen: the root of the navigation stack, showing the diary in one of three
@@ -59,9 +59,9 @@ Item {
                 objectName: "appearanceTask"
                 store: DiaryStore
             }
-            StackView.onActivating: appearance.appear()
-            StackView.onActivated: appearance.appear()
-            StackView.onDeactivating: appearance.disappear()
+            T.StackView.onActivating: appearance.appear()
+            T.StackView.onActivated: appearance.appear()
+            T.StackView.onDeactivating: appearance.disappear()
 
             RefreshAction {
                 id: pull

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quillnest
 
 // The settings sheet: the server address, edited live (every keystroke is stored at once,
@@ -53,25 +53,54 @@ Item {
                             header: "服务器地址"
 
                             FormRow {
-                                TextField {
+                                T.TextField {
                                     id: address
                                     objectName: "apiBaseField"
                                     anchors.verticalCenter: parent.verticalCenter
                                     x: Styles.cellPadding
                                     width: parent.width - 2 * Styles.cellPadding
+                                    implicitHeight: Math.max(contentHeight,
+                                                             placeholder.implicitHeight)
+                                                    + topPadding + bottomPadding
                                     leftPadding: 0
                                     rightPadding: 0
-                                    background: null
+                                    topPadding: 6
+                                    bottomPadding: 6
+                                    verticalAlignment: TextInput.AlignVCenter
                                     text: apiBase.value
                                     placeholderText: "https://…/api"
                                     placeholderTextColor: Styles.tertiaryLabel
                                     color: Styles.label
+                                    // A control's font comes from the platform's theme, not
+                                    // from the application: named, like the app's.
+                                    font.family: Styles.fontFamily
                                     font.pixelSize: Styles.body
                                     selectByMouse: true
                                     inputMethodHints: Qt.ImhUrlCharactersOnly
                                                       | Qt.ImhNoAutoUppercase
                                                       | Qt.ImhNoPredictiveText
+                                    selectionColor: Styles.tint
+                                    selectedTextColor: Styles.white
                                     onTextEdited: apiBase.value = text
+
+                                    Text {
+                                        id: placeholder
+                                        objectName: "apiBasePlaceholder"
+                                        x: address.leftPadding
+                                        y: address.topPadding
+                                        width: address.width - address.leftPadding
+                                               - address.rightPadding
+                                        height: address.height - address.topPadding
+                                                - address.bottomPadding
+                                        visible: address.length === 0
+                                                 && address.preeditText.length === 0
+                                        text: address.placeholderText
+                                        textFormat: Text.PlainText
+                                        font: address.font
+                                        color: address.placeholderTextColor
+                                        verticalAlignment: Text.AlignVCenter
+                                        elide: Text.ElideRight
+                                    }
                                 }
                             }
                         }

@@ -4,14 +4,15 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
-#include <QQuickStyle>
 
 namespace quillnest {
 
 QColor tintColor() { return QColor(0x00, 0x7A, 0xFF); }
 
-void applyAppLook(QGuiApplication& app) {
-  QQuickStyle::setStyle(QStringLiteral("Basic"));
+namespace {
+
+// Sets the font and the palette; gives the font.
+QFont applyTo(QGuiApplication& app) {
   QFont font(QString::fromLatin1(kAppFontFamily));
   font.setPixelSize(17);
   // Emoji come from the colour emoji font through the ordinary fallback.
@@ -22,7 +23,12 @@ void applyAppLook(QGuiApplication& app) {
   palette.setColor(QPalette::HighlightedText, Qt::white);
   palette.setColor(QPalette::Link, tintColor());
   app.setPalette(palette);
+  return font;
 }
+
+}  // namespace
+
+AppLook::AppLook(QGuiApplication& app) : fonts_(applyTo(app)) {}
 
 void addScreensImportPath(QQmlEngine& engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
 

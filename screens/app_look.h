@@ -1,7 +1,10 @@
 #pragma once
-// The look every window of the app shares, whatever desktop it runs on: the controls' "Basic"
-// style (so no desktop theme leaks in), the Chinese font with Simplified shapes, and the blue
-// tint. Applied by the app, its tests and its screenshot tool alike.
+// The look every window of the app shares, whatever desktop it runs on: the Chinese font with
+// Simplified shapes and the blue tint. The screens draw their own controls over Qt Quick's
+// templates, so no desktop theme or controls style leaks in. Applied by the app, its tests and
+// its screenshot tool alike.
+
+#include "screens/font_preparation.h"
 
 #include <QColor>
 
@@ -13,8 +16,16 @@ namespace quillnest {
 inline constexpr char kAppFontFamily[] = "Noto Sans CJK SC";
 QColor tintColor();
 
-// Before the QML engine exists (the controls' style is chosen once).
-void applyAppLook(QGuiApplication& app);
+// The look, applied to `app` before the QML engine exists, for as long as the object lives.
+// It also starts getting the font ready on a worker thread, and waits for that to end when it
+// goes: declare it after the application.
+class AppLook {
+ public:
+  explicit AppLook(QGuiApplication& app);
+
+ private:
+  FontPreparation fonts_;
+};
 // Lets `engine` find the screens' QML module, which lives in the program's resources.
 void addScreensImportPath(QQmlEngine& engine);
 

@@ -5,9 +5,11 @@
 #include "tests/ui/screen_test.h"
 
 #include "platform/user_defaults.h"
+#include "screens/app_look.h"
 #include "screens/day_heading.h"
 #include "store/diary_store.h"
 
+#include <QFont>
 #include <QQuickItem>
 
 namespace quillnest::testing {
@@ -55,6 +57,10 @@ TEST_F(SettingsViewTest, AnEmptiedFieldStoresTheEmptyTextForGood) {
   ASSERT_TRUE(openSettings());
   EXPECT_EQ(textOf(shown("apiBaseField")), "");
   EXPECT_EQ(shown("apiBaseField")->property("placeholderText").toString(), "https://…/api");
+  EXPECT_TRUE(isShown("apiBasePlaceholder"));
+  focusFieldAndSelectAll();
+  screen().type(QStringLiteral("h"));
+  EXPECT_FALSE(isShown("apiBasePlaceholder"));
 }
 
 TEST_F(SettingsViewTest, TheBuiltInDefaultIsShownButNeverWritten) {
@@ -67,6 +73,9 @@ TEST_F(SettingsViewTest, TheBuiltInDefaultIsShownButNeverWritten) {
 
 TEST_F(SettingsViewTest, TheFieldTakesAddressesAsTheyAre) {
   openSheet();
+  // In the app's font, like every text: a Chinese host name shows with Simplified shapes.
+  EXPECT_EQ(shown("apiBaseField")->property("font").value<QFont>().family(),
+            QString::fromLatin1(kAppFontFamily));
   const int hints = shown("apiBaseField")->property("inputMethodHints").toInt();
   for (Qt::InputMethodHint hint :
        {Qt::ImhUrlCharactersOnly, Qt::ImhNoAutoUppercase, Qt::ImhNoPredictiveText}) {

@@ -27,6 +27,6 @@ int main(int argc, char** argv) {
 
   testing::InitGoogleTest(&argc, argv);
   QGuiApplication app(argc, argv);
-  quillnest::applyAppLook(app);
+  const quillnest::AppLook look(app);
   return RUN_ALL_TESTS();
 }

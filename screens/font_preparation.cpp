@@ -1,0 +1,19 @@
+#include "screens/font_preparation.h"
+
+#include <QFontMetricsF>
+#include <QString>
+
+namespace quillnest {
+
+FontPreparation::FontPreparation(const QFont& font) {
+  worker_.start([font] {
+    // Chinese, Latin letters and digits, as the first screen shows them. Not an emoji: the
+    // first screen has none, and the database is locked while a font loads.
+    const QString sample = QStringLiteral("日记 KPM 1.4.0");
+    QFont bold = font;
+    bold.setWeight(QFont::Bold);
+    for (const QFont& style : {font, bold}) QFontMetricsF(style).horizontalAdvance(sample);
+  });
+}
+
+}  // namespace quillnest
