@@ -6,7 +6,6 @@
 //
 // PROGRAM is quillnest-bench-server. Prints one JSON object with the medians.
 
-#include "model/feed_decoder.h"
 #include "platform/http_cache.h"
 #include "platform/http_session.h"
 #include "platform/user_defaults.h"
@@ -121,31 +120,16 @@ int run(const char* feedPath, const QString& serverProgram, int repetitions, boo
   const std::size_t entries = store.entries().size();
   served.takeNew();
 
-  // The cache: a first refresh brings the feed and keeps it, a second one revalidates it. The
-  // session does not use the cache yet, so these refreshes take its steps here: the request
-  // through the cache, the body read as it arrives, then decoding and sorting as the store does.
+  // The cache: a first refresh brings the feed and keeps it, a second one revalidates it, by a
+  // session with a cache of its own, as the app's shared session has.
   QTemporaryDir cacheFolder;
   HttpCache cache(cacheFolder.path());
+  HttpSession cachedSession;
+  cachedSession.useCache(&cache);
+  DiaryStore cachedStore(DiaryStore::Dependencies{&cachedSession, &defaults, 60s});
   const auto cachedRefresh = [&] {
-    clock.start();
-    QNetworkRequest request(url);
-    CachedRequest cached(&cache, request);
-    QNetworkReply* reply = session.manager().get(request);
-    QByteArray body;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { body += reply->readAll(); });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec();
-    body += reply->readAll();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    HttpAnswer answer = cached.settle(*reply, HttpAnswer{status, std::move(body)});
-    reply->deleteLater();
-    if (answer.status != 200) return -1.0;
-    FeedDecodeResult decoded = decodeFeedBody(std::move(answer.body));
-    auto* feed = std::get_if<DiaryResponse>(&decoded);
-    if (!feed || feed->entries.size() != entries) return -1.0;
-    sortNewestDayFirst(feed->entries);
-    return clock.nsecsElapsed() / 1e6;
+    const double elapsed = refresh(cachedStore);
+    return cachedStore.entries().size() == entries ? elapsed : -1.0;
   };
   const double first = cachedRefresh();
   const auto firstAnswers = served.takeNew();

@@ -163,7 +163,13 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   void checkAnnouncedLength() {
     if (result_ || !reply_ || !isUncompressed(*reply_)) return;
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > largestBody_) interrupt(Kind::AnswerTooLarge);
+    if (!length.isValid()) return;
+    if (length.toLongLong() > largestBody_) {
+      interrupt(Kind::AnswerTooLarge);
+    } else if (length.toLongLong() > body_.capacity()) {
+      // Room for all of it at once, rather than growing it step by step as it comes.
+      body_.reserve(static_cast<qsizetype>(length.toLongLong()));
+    }
   }
 
   // Moves what has arrived out of Qt's buffer into the body, one byte past the cap at most: that
@@ -172,7 +178,13 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     if (result_ || !reply_) return;
     const qint64 room = largestBody_ - body_.size();
     const qint64 wanted = std::min(room + 1, reply_->bytesAvailable());
-    if (wanted > 0) body_.append(reply_->read(wanted));
+    if (wanted > 0) {
+      // Read straight into the body, without a buffer of its own for each piece.
+      const qsizetype had = body_.size();
+      body_.resize(had + static_cast<qsizetype>(wanted));
+      const qint64 read = reply_->read(body_.data() + had, wanted);
+      body_.resize(had + static_cast<qsizetype>(std::max<qint64>(read, 0)));
+    }
     if (body_.size() > largestBody_) interrupt(Kind::AnswerTooLarge);
   }
 
