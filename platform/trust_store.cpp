@@ -1,5 +1,6 @@
 #include "platform/trust_store.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -32,12 +33,26 @@ struct Loading {
   std::vector<std::function<void()>> waiters;
 };
 
+// The loading's own thread, which ends with its work: OpenSSL keeps some state for each thread
+// that used it, and lets go of it only when the thread ends. A process that ends while the
+// loading goes on waits for it as the application goes, before Qt's and OpenSSL's globals do.
+// Never destroyed, like the session.
+QThreadPool& loader() {
+  static QThreadPool* const pool = [] {
+    auto* made = new QThreadPool();
+    made->setExpiryTimeout(0);
+    qAddPostRoutine([] { loader().waitForDone(); });
+    return made;
+  }();
+  return *pool;
+}
+
 std::shared_ptr<Loading> loadingFor(const QString& certificateFile) {
   static QHash<QString, std::shared_ptr<Loading>> started;
   std::shared_ptr<Loading>& loading = started[certificateFile];
   if (loading) return loading;
   loading = std::make_shared<Loading>();
-  QThreadPool::globalInstance()->start([certificateFile, loading] {
+  loader().start([certificateFile, loading] {
     QSslConfiguration configuration = loadConfiguration(certificateFile);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
