@@ -118,6 +118,9 @@ std::string asJson(const std::vector<DayGroup>& days) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // The app's names, so that its HTTP cache is the app's.
+  app.setOrganizationName(QStringLiteral("Quillnest"));
+  app.setApplicationName(QStringLiteral("Quillnest"));
   const std::optional<Options> options = parseArguments(app.arguments());
   if (!options) {
     std::fputs(kUsage, stderr);
