@@ -6,10 +6,35 @@
 #include "store/diary_store.h"
 
 #include <QQuickItem>
+#include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quillnest::testing {
+namespace {
+
+// What the screens' QML warned of during the running test: a binding that failed, a property
+// that does not exist... The screens must give none.
+QStringList& screenWarnings() {
+  static QStringList warnings;
+  return warnings;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void noteScreenWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtDebugMsg && type != QtInfoMsg && text.contains(u"qrc:/Quillnest/")) {
+    screenWarnings().append(text);
+  }
+  if (previousHandler) {
+    previousHandler(type, context, text);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+  }
+}
+
+}  // namespace
 
 QByteArray feedJson(const std::vector<DiaryEntryFields>& entries) {
   std::string json = R"({"entries":[)";
@@ -28,6 +53,8 @@ ScriptedReply slowly(ScriptedReply reply, std::chrono::milliseconds duration) {
 }
 
 void ScreenTest::SetUp() {
+  screenWarnings().clear();
+  previousHandler = qInstallMessageHandler(noteScreenWarnings);
   reply_ = ScriptedReply::ok(feedJson({}));
   server_.setHandler([this](const ServedRequest& request) {
     if (request.target == "/api/entries") return reply_;
@@ -43,6 +70,8 @@ void ScreenTest::TearDown() {
   screen_.reset();
   ScreenHarness::settle(std::chrono::milliseconds(20));
   UserDefaults::standard().remove(QString::fromUtf16(kApiBaseKey));
+  qInstallMessageHandler(previousHandler);
+  EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(u'\n').toStdString();
 }
 
 void ScreenTest::serveFeed(const std::vector<DiaryEntryFields>& entries) {
