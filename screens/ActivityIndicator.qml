@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quillnest
 
@@ -19,6 +20,7 @@ Item {
             model: 8
 
             Rectangle {
+                id: spoke
                 required property int index
                 x: (indicator.width - width) / 2
                 y: 0
@@ -30,7 +32,7 @@ Item {
                 transform: Rotation {
                     origin.x: 1.5
                     origin.y: indicator.height / 2
-                    angle: -index * 45
+                    angle: -spoke.index * 45
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quillnest
 
@@ -50,6 +51,7 @@ Column {
         model: section.items
 
         Item {
+            id: item
             objectName: "sectionItem"
             required property string modelData
             readonly property real naturalWidth: itemText.x + itemText.implicitWidth
@@ -69,7 +71,7 @@ Column {
                 objectName: "sectionItemText"
                 x: 14
                 width: parent.width - x
-                text: modelData
+                text: item.modelData
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: Styles.subheadline
