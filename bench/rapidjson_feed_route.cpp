@@ -42,7 +42,7 @@ std::optional<StdDiaryFeed> decodeFeedWithRapidJson(std::string_view body) {
   feed.entries.reserve(items.Size());
   for (const Value& item : items) {
     if (!item.IsObject()) return std::nullopt;
-    StdDiaryEntry entry;
+    DiaryEntryFields entry;
     if (!readText(item, "id", entry.id) || !readText(item, "author", entry.author) ||
         !readText(item, "date", entry.date) || !readText(item, "title", entry.title) ||
         !readList(item, "done", entry.done) || !readList(item, "problems", entry.problems) ||

@@ -2,6 +2,8 @@
 // The strict feed decode as a typical C++ program writes it over RapidJSON: its DOM, then one
 // std::string per text. The same rules as the app's decoder, for comparison only.
 
+#include "model/diary_entry.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,18 +11,9 @@
 
 namespace quillnest::bench {
 
-struct StdDiaryEntry {
-  std::string id;
-  std::string author;
-  std::string date;
-  std::string title;
-  std::vector<std::string> done;
-  std::vector<std::string> problems;
-  std::string body;
-};
-
+// The entries as the model's own owned fields: one std::string per text.
 struct StdDiaryFeed {
-  std::vector<StdDiaryEntry> entries;
+  std::vector<DiaryEntryFields> entries;
   std::optional<std::string> updated;
 };
 
