@@ -1,11 +1,11 @@
 #include "app/screen_harness.h"
 
+#include "platform/event_wait.h"
+
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtTest/qtestkeyboard.h>
 #include <QtTest/qtestsystem.h>
 #include <QtTest/qtesttouch.h>
@@ -104,17 +104,7 @@ void ScreenHarness::pressKey(int key, Qt::KeyboardModifiers modifiers) {
 
 bool ScreenHarness::spinUntil(const std::function<bool()>& done,
                               std::chrono::milliseconds limit) {
-  if (done()) return true;
-  const QDeadlineTimer deadline(limit);
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done() || deadline.hasExpired()) loop.quit();
-  });
-  poll.start();
-  loop.exec();
-  return done();
+  return processEventsUntil(done, limit);
 }
 
 void ScreenHarness::settle(std::chrono::milliseconds duration) {

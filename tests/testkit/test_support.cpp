@@ -1,25 +1,23 @@
 #include "tests/testkit/test_support.h"
 
+#include "platform/event_wait.h"
+
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace quillnest::testing {
 
 bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  if (done()) return true;
-  const QDeadlineTimer deadline(limit);
-  // A loop of its own (rather than bare processEvents calls) so that objects handed to
-  // deleteLater() by the code under test are really deleted meanwhile.
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done() || deadline.hasExpired()) loop.quit();
-  });
-  poll.start();
-  loop.exec();
-  return done();
+  return processEventsUntil(done, limit);
+}
+
+void useScratchEnvironment(const QTemporaryDir& home) {
+  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+  qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+  qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
+  for (const char* name :
+       {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
+    qunsetenv(name);
+  }
 }
 
 bool runToEnd(Task<void> task, std::chrono::milliseconds limit) {

@@ -40,6 +40,11 @@ QString sourcePath(const QString& relative);
 // is absent (tests then skip, saying so).
 QString sharedDataPath(const QString& relative);
 
+// Points the user's configuration, data and cache folders into `home` and clears any proxy
+// from the environment (the tests talk to 127.0.0.1 only), so that no test reads or writes the
+// user's real files. Before the application exists: Qt reads these folders once.
+void useScratchEnvironment(const QTemporaryDir& home);
+
 // A fresh settings file in a temporary folder, removed with the object.
 class TemporarySettings {
  public:

@@ -3,6 +3,7 @@
 // the user's real settings.
 
 #include "screens/app_look.h"
+#include "tests/testkit/test_support.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -13,16 +14,9 @@
 int main(int argc, char** argv) {
   QTemporaryDir home;
   if (!home.isValid()) return 1;
-  // Before the application exists: Qt reads these once.
-  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-  qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
+  quillnest::testing::useScratchEnvironment(home);
   // Listing the tests at build time runs this too, with no display to be had.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY",
-                           "ALL_PROXY"}) {
-    qunsetenv(name);
-  }
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
   testing::InitGoogleTest(&argc, argv);
