@@ -65,9 +65,12 @@ bool speaksHttp(const QUrl& url) {
   return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-// Whether the body arrives as it is sent, so that its announced length is the length we would
-// hold.
-bool isUncompressed(const QNetworkReply& reply) {
+// Whether the reply's Content-Length is the length of a body we would hold: the body arrives as
+// it is sent, and there is one. A 304 or a 204 has none, though a 304 may announce the length
+// of the answer it stands for.
+bool announcesItsBody(const QNetworkReply& reply) {
+  const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (status == 204 || status == 304) return false;
   const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
   return encoding.isEmpty() || encoding == "identity";
 }
@@ -161,7 +164,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
 
   // A body announced as longer than the cap is refused before any of it is read.
   void checkAnnouncedLength() {
-    if (result_ || !reply_ || !isUncompressed(*reply_)) return;
+    if (result_ || !reply_ || !announcesItsBody(*reply_)) return;
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     if (!length.isValid()) return;
     if (length.toLongLong() > largestBody_) {

@@ -177,6 +177,31 @@ TEST_F(HttpCacheTest, TheSharedSessionRevalidatesWhatItKept) {
   EXPECT_TRUE(HttpCache(HttpCache::defaultFolder()).find(QUrl(server_.url())));
 }
 
+TEST_F(HttpCacheTest, ARevalidationThatAnnouncesTheFullLengthHoldsNoBody) {
+  // A 304 may carry the Content-Length the whole answer would have, as the sample server's
+  // do; it still brings no body, so the session's cap on bodies does not apply to it.
+  const QByteArray feed(600, ' ');
+  LocalHttpServer server([&](const ServedRequest& request) {
+    if (request.header("If-None-Match") == "\"v1\"") {
+      return ScriptedReply::withStatus(304).addHeader("ETag", "\"v1\"").addHeader(
+          "Content-Length", "5000");
+    }
+    return ScriptedReply::ok(feed).addHeader("ETag", "\"v1\"");
+  });
+  HttpSession session(1000);
+  session.useCache(&cache_);
+  for (int i = 0; i < 2; ++i) {
+    const auto result = testing::runToEnd(
+        session.get(QUrl(server.url(QStringLiteral("/entries"))), std::chrono::seconds(10)));
+    ASSERT_TRUE(result);
+    const auto* answer = std::get_if<HttpAnswer>(&*result);
+    ASSERT_NE(answer, nullptr) << std::get<TransportFailure>(*result).description.toStdString();
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, feed);
+  }
+  EXPECT_EQ(server.requests().back().header("If-None-Match"), "\"v1\"");
+}
+
 TEST(HttpCache, StaysWithinItsBound) {
   QTemporaryDir folder;
   HttpCache cache(folder.path(), 3000);
