@@ -1,5 +1,6 @@
 #include "app/quillnest_app.h"
 
+#include "platform/user_defaults.h"
 #include "screens/app_look.h"
 #include "screens/diary_store_registration.h"
 
@@ -43,8 +44,8 @@ void QuillnestApp::scenePhaseChanged(ScenePhase phase) {
 
 int QuillnestApp::run(int argc, char** argv) {
   QGuiApplication application(argc, argv);
-  application.setOrganizationName(QStringLiteral("Quillnest"));
-  application.setApplicationName(QStringLiteral("Quillnest"));
+  application.setOrganizationName(QString::fromUtf16(kAppName));
+  application.setApplicationName(QString::fromUtf16(kAppName));
   const AppLook look(application);
 
   QQmlApplicationEngine engine;

@@ -1,5 +1,7 @@
 #include "platform/http_cache.h"
 
+#include "platform/user_defaults.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <vector>
 
 namespace quillnest {
 namespace {
@@ -46,8 +47,12 @@ bool mayKeep(const QNetworkReply& reply, const QUrl& requested) {
 }  // namespace
 
 QString HttpCache::defaultFolder() {
-  const QString location = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  return location.isEmpty() ? QString() : location + QStringLiteral("/http");
+  // Named like the settings, whatever names the program runs under: the checker shares the
+  // app's cache.
+  const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (location.isEmpty()) return {};
+  const QString name = QString::fromUtf16(kAppName);
+  return location + u'/' + name + u'/' + name + QStringLiteral("/http");
 }
 
 HttpCache::HttpCache(QString folder, qint64 largestSize)

@@ -33,10 +33,11 @@ namespace quillnest {
 
 class HttpCache {
  public:
-  // The folder "http" in the application's per-user cache location; empty when there is none.
+  // The app's folder "http" in the user's cache location; empty when there is none.
   static QString defaultFolder();
-  // Room for the largest body that a session accepts.
-  static constexpr qint64 kDefaultLargestSize = qint64(512) * 1024 * 1024;
+  // Room for two answers of the largest size that a session accepts: a new one is written
+  // beside the one it replaces.
+  static constexpr qint64 kDefaultLargestSize = 2 * HttpSession::kDefaultLargestBody;
 
   // A cache in `folder` (made when needed) whose files take at most `largestSize` bytes: the
   // answers kept longest ago go first. Without a folder nothing is kept.

@@ -2,12 +2,13 @@
 // The process's HTTP session: what the app needs of a phone platform's shared URL session,
 // over one QNetworkAccessManager.
 //
-// GET only, with no headers of our own. An idle time-out (no bytes for that long fails the
-// request; a slow but steady answer does not), redirections followed except to a less safe
-// scheme, cookies kept in memory for the life of the process, gzip and deflate decoded, TLS
-// verified against the system's CA store and the PEM file named by SSL_CERT_FILE (see
-// trust_store.h), and, when the session has one, an HTTP cache that revalidates what it keeps
-// (see http_cache.h). The shared session has one in the user's cache folder.
+// GET only, with no headers of our own but the cache's validators. An idle time-out (no bytes
+// for that long fails the request; a slow but steady answer does not), redirections followed
+// except to a less safe scheme, cookies kept in memory for the life of the process, gzip and
+// deflate decoded, TLS verified against the system's CA store and the PEM file named by
+// SSL_CERT_FILE (see trust_store.h), and, when the session has one, an HTTP cache that
+// revalidates what it keeps (see http_cache.h). The shared session has one in the user's
+// cache folder.
 //
 // A body is held in memory whole, so its size has a cap: a server that sends more (plainly, or
 // as a small compressed body that expands past it) fails with AnswerTooLarge as soon as the

@@ -33,8 +33,8 @@ UserDefaults& UserDefaults::standard() {
 
 UserDefaults::UserDefaults()
     : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Quillnest"),
-                                            QStringLiteral("Quillnest"))) {
+                                            QString::fromUtf16(kAppName),
+                                            QString::fromUtf16(kAppName))) {
   // Only this user's own file counts: a key it lacks is absent, whatever /etc/xdg holds.
   settings_->setFallbacksEnabled(false);
 }

@@ -13,6 +13,10 @@ class QSettings;
 
 namespace quillnest {
 
+// The organisation and application name under which the app keeps its files: the settings
+// here, the HTTP cache's folder, and the app's own names.
+inline constexpr char16_t kAppName[] = u"Quillnest";
+
 class UserDefaults {
  public:
   // The store of this user, shared by the whole process.
@@ -44,8 +48,6 @@ class TextSetting {
 
   QString value() const { return defaults_->string(key_).value_or(default_); }
   void setValue(const QString& value) { defaults_->setString(key_, value); }
-  const QString& key() const { return key_; }
-  const QString& builtInDefault() const { return default_; }
 
  private:
   UserDefaults* defaults_;

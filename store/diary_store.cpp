@@ -6,7 +6,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 

@@ -118,9 +118,6 @@ std::string asJson(const std::vector<DayGroup>& days) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  // The app's names, so that its HTTP cache is the app's.
-  app.setOrganizationName(QStringLiteral("Quillnest"));
-  app.setApplicationName(QStringLiteral("Quillnest"));
   const std::optional<Options> options = parseArguments(app.arguments());
   if (!options) {
     std::fputs(kUsage, stderr);
@@ -129,15 +126,17 @@ int main(int argc, char** argv) {
 
   // An address on the command line stands in for the setting: it goes into a settings file of
   // its own, so the store reads it exactly as it reads the user's.
-  QTemporaryDir scratch;
+  std::optional<QTemporaryDir> scratch;
   std::unique_ptr<UserDefaults> givenAddress;
   DiaryStore::Dependencies dependencies;
   if (options->address) {
-    if (!scratch.isValid()) {
+    scratch.emplace();
+    if (!scratch->isValid()) {
       std::fputs("quillnest-feed: cannot create a temporary folder\n", stderr);
       return 1;
     }
-    givenAddress = std::make_unique<UserDefaults>(scratch.filePath(QStringLiteral("address.conf")));
+    givenAddress =
+        std::make_unique<UserDefaults>(scratch->filePath(QStringLiteral("address.conf")));
     apiBaseSetting(*givenAddress).setValue(*options->address);
     dependencies.defaults = givenAddress.get();
   }

@@ -26,7 +26,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #ifndef QUILLNEST_SAMPLE_FEED
 #define QUILLNEST_SAMPLE_FEED "samples/diary.json"
