@@ -1,7 +1,5 @@
 #include "screens/system_symbol.h"
 
-#include "screens/symbol_paths.h"
-
 #include <QPainter>
 
 #include <algorithm>
@@ -15,6 +13,7 @@ SystemSymbol::SystemSymbol(QQuickItem* parent) : QQuickPaintedItem(parent) {
 void SystemSymbol::setName(const QString& name) {
   if (name == name_) return;
   name_ = name;
+  shape_ = symbolShape(name_);
   updateImplicitSize();
   update();
   emit nameChanged();
@@ -35,23 +34,20 @@ void SystemSymbol::setPointSize(qreal size) {
   emit pointSizeChanged();
 }
 
-bool SystemSymbol::known() const { return symbolShape(name_).has_value(); }
-
 void SystemSymbol::updateImplicitSize() {
-  const auto shape = symbolShape(name_);
-  const QSizeF size = shape ? shape->box * pointSize_ : QSizeF();
+  const QSizeF size = shape_ ? shape_->box * pointSize_ : QSizeF();
   setImplicitSize(size.width(), size.height());
 }
 
 void SystemSymbol::paint(QPainter* painter) {
-  const auto shape = symbolShape(name_);
-  if (!shape || shape->box.isEmpty() || width() <= 0 || height() <= 0) return;
-  const qreal scale = std::min(width() / shape->box.width(), height() / shape->box.height());
+  if (!shape_ || shape_->box.isEmpty() || width() <= 0 || height() <= 0) return;
+  const QSizeF box = shape_->box;
+  const qreal scale = std::min(width() / box.width(), height() / box.height());
   painter->setRenderHint(QPainter::Antialiasing);
-  painter->translate((width() - shape->box.width() * scale) / 2.0,
-                     (height() - shape->box.height() * scale) / 2.0);
+  painter->translate((width() - box.width() * scale) / 2.0,
+                     (height() - box.height() * scale) / 2.0);
   painter->scale(scale, scale);
-  painter->fillPath(shape->path, color_);
+  painter->fillPath(shape_->path, color_);
 }
 
 }  // namespace quillnest

@@ -3,10 +3,14 @@
 // in `color`. Its implicit size is the symbol's box at that point size; laid out larger or
 // smaller, the drawing keeps its shape and is centred. An unknown name draws nothing.
 
+#include "screens/symbol_paths.h"
+
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace quillnest {
 
@@ -16,7 +20,6 @@ class SystemSymbol : public QQuickPaintedItem {
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
   Q_PROPERTY(qreal pointSize READ pointSize WRITE setPointSize NOTIFY pointSizeChanged)
-  Q_PROPERTY(bool known READ known NOTIFY nameChanged)
 
  public:
   explicit SystemSymbol(QQuickItem* parent = nullptr);
@@ -27,7 +30,6 @@ class SystemSymbol : public QQuickPaintedItem {
   void setColor(const QColor& color);
   qreal pointSize() const { return pointSize_; }
   void setPointSize(qreal size);
-  bool known() const;
 
   void paint(QPainter* painter) override;
 
@@ -40,6 +42,9 @@ class SystemSymbol : public QQuickPaintedItem {
   void updateImplicitSize();
 
   QString name_;
+  // The drawing of `name_`, made once per name. paint() reads it too, while the GUI thread
+  // waits for the render thread.
+  std::optional<SymbolShape> shape_;
   QColor color_ = Qt::black;
   qreal pointSize_ = 17;
 };
