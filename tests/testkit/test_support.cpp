@@ -1,6 +1,6 @@
 #include "tests/testkit/test_support.h"
 
-#include "platform/event_wait.h"
+#include "platform/automation.h"
 
 #include <QDir>
 
@@ -10,19 +10,12 @@ bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
   return processEventsUntil(done, limit);
 }
 
-void useScratchEnvironment(const QTemporaryDir& home) {
-  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-  qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
-  for (const char* name :
-       {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
-    qunsetenv(name);
-  }
-}
-
 bool runToEnd(Task<void> task, std::chrono::milliseconds limit) {
   TaskHandle handle = std::move(task).start();
-  return spinUntil([&] { return handle->isFinished(); }, limit);
+  if (spinUntil([&] { return handle->isFinished(); }, limit)) return true;
+  handle->cancel();
+  spinUntil([&] { return handle->isFinished(); }, std::chrono::seconds(10));
+  return false;
 }
 
 QString sourcePath(const QString& relative) {
