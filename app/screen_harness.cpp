@@ -1,6 +1,6 @@
 #include "app/screen_harness.h"
 
-#include "platform/event_wait.h"
+#include "platform/automation.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>

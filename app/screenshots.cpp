@@ -4,6 +4,7 @@
 
 #include "app/scripted_feed_server.h"
 #include "app/screen_harness.h"
+#include "platform/automation.h"
 #include "platform/user_defaults.h"
 #include "screens/app_look.h"
 #include "screens/entry_view.h"
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,7 +52,7 @@ struct Context {
 };
 
 void setApiBase(const QString& address) {
-  UserDefaults::standard().setString(QString::fromUtf16(kApiBaseKey), address);
+  apiBaseSetting(UserDefaults::standard()).setValue(address);
 }
 
 bool refreshed(ScreenHarness& screen) {
@@ -208,14 +208,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!QDir().mkpath(outputFolder)) {
-    std::fprintf(stderr, "cannot create %s\n", argv[1]);
+    std::fprintf(stderr, "cannot create %s\n", qPrintable(outputFolder));
     return 1;
   }
 
-  // A settings folder of our own: the user's "apiBase" is left alone.
-  QTemporaryDir settingsHome;
-  if (!settingsHome.isValid()) return 1;
-  qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
+  // Settings and cache folders of our own: the user's "apiBase" and cache are left alone.
+  QTemporaryDir home;
+  if (!home.isValid()) return 1;
+  quillnest::useScratchEnvironment(home.path());
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_SCALE_FACTOR", scale);
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

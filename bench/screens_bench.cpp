@@ -15,6 +15,7 @@
 // frames then follow each other as fast as they can be made.
 
 #include "app/screen_harness.h"
+#include "platform/automation.h"
 #include "platform/user_defaults.h"
 #include "screens/app_look.h"
 #include "store/diary_store.h"
@@ -64,15 +65,9 @@ QString startServer(QProcess& server, const QString& program, const QStringList&
   return QString::fromUtf8(server.readLine()).trimmed();
 }
 
-// The user's settings and caches of this process, in a folder of its own.
-void useScratchHome(const QTemporaryDir& home) {
-  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
-}
-
 int measureList(int argc, char** argv, const QString& feed, const QString& serverProgram) {
   QTemporaryDir home;
-  useScratchHome(home);
+  useScratchEnvironment(home.path());
   QGuiApplication application(argc, argv);
   const AppLook look(application);
   QProcess server;
@@ -158,7 +153,7 @@ int showFirstFrame(int argc, char** argv, const QString& which) {
 
 int measureColdStart(int argc, char** argv, const QString& sampleServer, int repetitions) {
   QTemporaryDir home;
-  useScratchHome(home);
+  useScratchEnvironment(home.path());
   QGuiApplication application(argc, argv);
   QProcess server;
   const QString base =

@@ -1,7 +1,7 @@
 // The main of every test program: a Qt application for the event loop, and a private
 // configuration folder so that no test reads or writes the user's real settings.
 
-#include "tests/testkit/test_support.h"
+#include "platform/automation.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
   QTemporaryDir home;
   if (!home.isValid()) return 1;
-  quillnest::testing::useScratchEnvironment(home);
+  quillnest::useScratchEnvironment(home.path());
 
   testing::InitGoogleTest(&argc, argv);
   QCoreApplication app(argc, argv);

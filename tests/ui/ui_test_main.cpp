@@ -2,8 +2,8 @@
 // the software renderer, and a private configuration folder so that no test reads or writes
 // the user's real settings.
 
+#include "platform/automation.h"
 #include "screens/app_look.h"
-#include "tests/testkit/test_support.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
   QTemporaryDir home;
   if (!home.isValid()) return 1;
-  quillnest::testing::useScratchEnvironment(home);
+  quillnest::useScratchEnvironment(home.path());
   // Listing the tests at build time runs this too, with no display to be had.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
