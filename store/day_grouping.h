@@ -1,7 +1,7 @@
 #pragma once
-// The entries as days: one group per distinct day text, newest day first, each day's entries in
-// ascending order of author. Texts compare as Unicode (canonically equivalent days are one day);
-// both sorts are stable.
+// The entries in order of their days, newest first, and as days: one group per distinct day
+// text, each day's entries in ascending order of author. Texts compare as Unicode (canonically
+// equivalent days are one day); every sort is stable.
 
 #include "model/diary_entry.h"
 
@@ -10,9 +10,12 @@
 namespace quillnest {
 
 struct DayGroup {
-  DiaryText day;  // the date of the group's first entry, exactly as the feed wrote it
+  DiaryText day;  // the day as the first of its entries in `entries` wrote it, byte for byte
   std::vector<DiaryEntry> entries;  // never empty
 };
+
+// Stable sort, newest day first; entries of one day keep their order.
+void sortNewestDayFirst(std::vector<DiaryEntry>& entries);
 
 std::vector<DayGroup> groupByDay(const std::vector<DiaryEntry>& entries);
 

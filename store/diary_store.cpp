@@ -1,12 +1,10 @@
 #include "store/diary_store.h"
 
-#include "model/distinct_texts.h"
 #include "model/feed_decoder.h"
 #include "platform/url_rule.h"
 
 #include <QPointer>
 
-#include <cstdint>
 #include <utility>
 
 namespace quillnest {
@@ -25,42 +23,6 @@ DiaryStore::DiaryStore(Dependencies dependencies, QObject* parent)
       apiBase_(apiBaseSetting(dependencies.defaults ? *dependencies.defaults
                                                     : UserDefaults::standard())),
       requestTimeout_(dependencies.requestTimeout) {}
-
-void sortNewestDayFirst(std::vector<DiaryEntry>& entries) {
-  // A feed has few days for many entries. Each entry's day is looked up once among the
-  // distinct days, only those are sorted, and the entries are then placed by counting: the
-  // order of a stable sort by day, newest first, for n lookups and d log d comparisons.
-  const std::size_t count = entries.size();
-  if (count < 2) return;
-  // Read first, in a loop that only reads: many of the entries' fields then come from memory
-  // at once.
-  std::vector<DiaryText> dayText(count);
-  for (std::size_t i = 0; i < count; ++i) dayText[i] = entries[i].date();
-  DistinctTexts days;
-  std::vector<std::uint32_t> dayOf(count);
-  for (std::size_t i = 0; i < count; ++i) dayOf[i] = days.numberOf(dayText[i]);
-
-  std::vector<std::uint32_t> entriesOfDay(days.texts().size(), 0);
-  for (std::uint32_t day : dayOf) ++entriesOfDay[day];
-  std::vector<std::uint32_t> nextPlace(days.texts().size());
-  const std::vector<std::uint32_t> ascending = days.ascending();
-  std::uint32_t place = 0;
-  for (auto day = ascending.rbegin(); day != ascending.rend(); ++day) {
-    nextPlace[*day] = place;
-    place += entriesOfDay[*day];
-  }
-  std::vector<std::uint32_t> placeOf(count);
-  for (std::size_t i = 0; i < count; ++i) placeOf[i] = nextPlace[dayOf[i]]++;
-
-  // Move the entries to their places, one cycle of the permutation at a time.
-  for (std::size_t i = 0; i < count; ++i) {
-    while (placeOf[i] != i) {
-      const std::uint32_t j = placeOf[i];
-      std::swap(entries[i], entries[j]);
-      std::swap(placeOf[i], placeOf[j]);
-    }
-  }
-}
 
 Task<void> DiaryStore::refresh() {
   // Tested and set in one step before the first suspension: two refreshes never both pass.

@@ -93,7 +93,5 @@ class DiaryStore : public QObject {
   std::optional<QDateTime> lastUpdated_;
 };
 
-// Stable sort, newest day first; entries of one day keep their order.
-void sortNewestDayFirst(std::vector<DiaryEntry>& entries);
 
 }  // namespace quillnest
