@@ -1,12 +1,15 @@
 #include "model/dom_feed_decoder.h"
 
+#include "model/entry_members.h"
 #include "model/json_syntax_locator.h"
 #include "model/text_arena.h"
+#include "model/text_interner.h"
 
 #include <simdjson.h>
 
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace quillnest {
 namespace {
@@ -49,7 +52,11 @@ QString idForMessage(std::string_view id) {
       shown += c;
     }
   }
-  if (shown.size() > kLongest) shown = shown.left(kLongest) + u'…';
+  if (shown.size() > kLongest) {
+    // Not between the two halves of a character beyond the BMP (an emoji).
+    const qsizetype cut = shown.at(kLongest - 1).isHighSurrogate() ? kLongest - 1 : kLongest;
+    shown = shown.left(cut) + u'…';
+  }
   return u'"' + shown + u'"';
 }
 
@@ -81,30 +88,17 @@ QString describeParseError(simdjson::error_code code, std::string_view body) {
   }
 }
 
-constexpr std::array<std::string_view, 7> kEntryMembers = {"id",   "author",   "date", "title",
-                                                           "done", "problems", "body"};
-enum Member { kId, kAuthor, kDate, kTitle, kDone, kProblems, kBody };
+// Which entry a message is about: its position, and its id once that is read. Worded only
+// for a failure.
+struct EntryPlace {
+  std::size_t position;
+  std::optional<std::string_view> id;
 
-int memberIndex(std::string_view key) {
-  // Dispatch on length first: each of the seven names has a distinct (length, first letter).
-  switch (key.size()) {
-    case 2:
-      return key == "id" ? kId : -1;
-    case 4:
-      if (key == "date") return kDate;
-      if (key == "done") return kDone;
-      if (key == "body") return kBody;
-      return -1;
-    case 5:
-      return key == "title" ? kTitle : -1;
-    case 6:
-      return key == "author" ? kAuthor : -1;
-    case 8:
-      return key == "problems" ? kProblems : -1;
-    default:
-      return -1;
+  QString text() const {
+    const QString where = QStringLiteral("第 %1 条日记").arg(position);
+    return id ? QStringLiteral("%1（id %2）").arg(where, idForMessage(*id)) : where;
   }
-}
+};
 
 class Decoder {
  public:
@@ -157,48 +151,48 @@ class Decoder {
   }
 
   bool decodeEntry(element item, std::size_t position, std::vector<DiaryEntry>& out) {
-    const QString where = QStringLiteral("第 %1 条日记").arg(position);
+    EntryPlace place{position, std::nullopt};
     simdjson::dom::object object;
     if (item.get_object().get(object) != simdjson::SUCCESS) {
-      return fail(QStringLiteral("%1应为对象，实际是%2").arg(where, typeName(item.type())));
+      return fail(QStringLiteral("%1应为对象，实际是%2").arg(place.text(), typeName(item.type())));
     }
     std::array<std::optional<element>, 7> found;
     for (auto member : object) {
-      const int index = memberIndex(member.key);
+      const int index = entryMemberIndex(member.key);
       if (index >= 0 && !found[index]) found[index] = member.value;
     }
 
     std::array<DiaryText, 7> texts;
     std::array<DiaryTextList, 7> lists;
-    QString subject = where;  // gains the id once it is known
     for (int index = 0; index < 7; ++index) {
-      const std::string_view name = kEntryMembers[index];
-      if (!found[index]) return fail(QStringLiteral("%1缺少 %2").arg(subject, quoted(name)));
+      const std::string_view name = kEntryMemberNames[index];
+      if (!found[index]) return fail(QStringLiteral("%1缺少 %2").arg(place.text(), quoted(name)));
       const element value = *found[index];
       const bool isList = index == kDone || index == kProblems;
       if (isList) {
-        if (!decodeList(value, subject, name, lists[index])) return false;
+        if (!decodeList(value, place, name, lists[index])) return false;
       } else {
         std::string_view text;
         if (value.get_string().get(text) != simdjson::SUCCESS) {
           return fail(QStringLiteral("%1的 %2 应为字符串，实际是%3")
-                          .arg(subject, quoted(name), typeName(value.type())));
+                          .arg(place.text(), quoted(name), typeName(value.type())));
         }
-        if (!copyText(text, subject, name, texts[index])) return false;
-        if (index == kId) subject = QStringLiteral("%1（id %2）").arg(where, idForMessage(text));
+        if (!copyText(text, place, name, texts[index])) return false;
+        if (index == kId) place.id = text;
       }
     }
-    out.emplace_back(arena_, texts[kId], texts[kAuthor], texts[kDate], texts[kTitle], lists[kDone],
-                     lists[kProblems], texts[kBody]);
+    out.emplace_back(arena_, texts[kId], interner_.intern(texts[kAuthor]),
+                     interner_.intern(texts[kDate]), texts[kTitle], lists[kDone], lists[kProblems],
+                     texts[kBody]);
     return true;
   }
 
-  bool decodeList(element value, const QString& subject, std::string_view name,
+  bool decodeList(element value, const EntryPlace& place, std::string_view name,
                   DiaryTextList& out) {
     simdjson::dom::array array;
     if (value.get_array().get(array) != simdjson::SUCCESS) {
       return fail(QStringLiteral("%1的 %2 应为数组，实际是%3")
-                      .arg(subject, quoted(name), typeName(value.type())));
+                      .arg(place.text(), quoted(name), typeName(value.type())));
     }
     items_.clear();
     std::size_t position = 0;
@@ -207,22 +201,22 @@ class Decoder {
       std::string_view text;
       if (item.get_string().get(text) != simdjson::SUCCESS) {
         return fail(QStringLiteral("%1的 %2 第 %3 项应为字符串，实际是%4")
-                        .arg(subject, quoted(name))
+                        .arg(place.text(), quoted(name))
                         .arg(position)
                         .arg(typeName(item.type())));
       }
       DiaryText copied;
-      if (!copyText(text, subject, name, copied)) return false;
+      if (!copyText(text, place, name, copied)) return false;
       items_.push_back(copied);
     }
     out = DiaryTextList(arena_->copyList(items_));
     return true;
   }
 
-  bool copyText(std::string_view text, const QString& subject, std::string_view name,
+  bool copyText(std::string_view text, const EntryPlace& place, std::string_view name,
                 DiaryText& out) {
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
-      return fail(QStringLiteral("%1的 %2 太长").arg(subject, quoted(name)));
+      return fail(QStringLiteral("%1的 %2 太长").arg(place.text(), quoted(name)));
     }
     out = arena_->copyText(text);
     return true;
@@ -234,6 +228,7 @@ class Decoder {
   }
 
   std::shared_ptr<TextArena> arena_;
+  TextInterner interner_{*arena_};  // one copy of each day and author, as the fast walk keeps
   std::vector<DiaryText> items_;  // scratch for one list
   std::optional<FeedDecodeFailure> failure_;
 };

@@ -1,6 +1,7 @@
 #include "model/feed_walk.h"
 
 #include "model/diary_text.h"
+#include "model/entry_members.h"
 #include "model/json_escapes.h"
 #include "model/text_classification.h"
 #include "model/text_interner.h"
@@ -27,10 +28,7 @@ using Field = ondemand::field;
 constexpr int kOther = -1;
 constexpr int kUndecodable = -2;
 enum TopLevelMember { kEntries, kUpdated };
-enum EntryMember { kId, kAuthor, kDate, kTitle, kDone, kProblems, kBody };
 constexpr unsigned kAllEntryMembers = (1u << 7) - 1;
-constexpr std::array<std::string_view, 7> kEntryMemberNames = {"id",   "author",   "date", "title",
-                                                               "done", "problems", "body"};
 // How deep ignored values may nest for this walk; deeper ones go to the thorough decoder.
 constexpr int kDeepest = 32;
 
@@ -91,12 +89,7 @@ int entryMemberName(Field& field) {
     default:
       break;
   }
-  return escapedName(field, [](std::string_view key) {
-    for (int i = 0; i < 7; ++i) {
-      if (key == kEntryMemberNames[i]) return i;
-    }
-    return kOther;
-  });
+  return escapedName(field, entryMemberIndex);
 }
 
 // Where the characters of a string value stand in the body, between its quotes; nothing when

@@ -1,8 +1,8 @@
 #pragma once
 // The fast walk over a feed, with simdjson's On-Demand front end: the body is indexed once (by
-// simdjson's fastest kernel for the processor) and read in place. Texts without escapes are
-// not copied at all: they point into the body, which the arena keeps. Only texts with escapes
-// and the lists go into the arena.
+// simdjson's fastest kernel for the processor) and read in place. No text is copied: texts
+// point into the body, which the arena keeps, and escapes are undone there. Only the entries'
+// fields, their lists and one copy of each day and author go into the arena.
 //
 // It accepts only what the thorough decoder (dom_feed_decoder.h) accepts, with the same
 // entries: every value is read and checked, those of ignored members too. On anything else,

@@ -105,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"IdWithLineBreak",
                     R"({"entries":[{"id":"a\nb","author":"a","date":"d","title":"t","done":[],)"
                     R"("problems":[]}]})",
-                    {"a\\u000ab", "缺少 \"body\""}}),
+                    {"a\\u000ab", "缺少 \"body\""}},
+        // Cut short at 40 UTF-16 units, but never between the two halves of an emoji.
+        FailureCase{"LongIdCutBeforeAnEmoji",
+                    R"({"entries":[{"id":")" + std::string(39, 'a') +
+                        R"(🐟zzz","author":"a","date":"d","title":"t","done":[],"problems":[]}]})",
+                    {"（id \"" + std::string(39, 'a') + "…\"）", "缺少 \"body\""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FeedDecoder, DecodesAFeedInArrayOrder) {
