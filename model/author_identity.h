@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <string_view>
-
 namespace quillnest {
 
 struct AuthorIdentity {

@@ -9,8 +9,6 @@
 
 #include "model/diary_text.h"
 
-#include <QMetaType>
-
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -105,5 +103,3 @@ template <>
 struct std::hash<quillnest::DiaryEntry> {
   std::size_t operator()(const quillnest::DiaryEntry& entry) const { return entry.hash(); }
 };
-
-Q_DECLARE_METATYPE(quillnest::DiaryEntry)

@@ -6,26 +6,24 @@
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 
-#include <cstdlib>
 #include <functional>
 
 namespace quillnest {
 namespace {
 
-const icu::Normalizer2& nfc() { return nfcNormalizer(); }
-
-}  // namespace
-
+// The NFC form of `utf8` (valid UTF-8).
 std::string toNfc(std::string_view utf8) {
   std::string result;
   result.reserve(utf8.size());
   icu::StringByteSink<std::string> sink(&result);
   UErrorCode status = U_ZERO_ERROR;
-  nfc().normalizeUTF8(0, icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())), sink,
-                      nullptr, status);
+  nfcNormalizer().normalizeUTF8(
+      0, icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())), sink, nullptr, status);
   if (U_FAILURE(status)) return std::string(utf8);
   return result;
 }
+
+}  // namespace
 
 int DiaryText::compareSlow(DiaryText a, DiaryText b) {
   std::string leftNfc, rightNfc;

@@ -26,9 +26,6 @@ enum class TextForm : std::uint8_t {
 // Whether `utf8` (valid UTF-8) is already in NFC. Fast for ASCII.
 TextForm classifyText(std::string_view utf8);
 
-// The NFC form of `utf8` (valid UTF-8).
-std::string toNfc(std::string_view utf8);
-
 class DiaryText {
  public:
   constexpr DiaryText() = default;

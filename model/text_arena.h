@@ -41,8 +41,6 @@ class TextArena {
   // them before any text points there.
   std::span<char> keep(QByteArray bytes);
 
-  std::size_t bytesReserved() const { return reserved_; }
-
  private:
   void* allocate(std::size_t size, std::size_t alignment);
   void addBlock(std::size_t size);

@@ -16,8 +16,6 @@
 namespace quillnest {
 namespace {
 
-const icu::Normalizer2& nfc() { return nfcNormalizer(); }
-
 // The code points that NFC leaves alone and that never interact with a neighbour (ICU's
 // "inert"): a text made of them only is in NFC. Asked of ICU once, for the three planes where
 // texts live; the rare code points above them ask ICU each time.
@@ -26,7 +24,7 @@ class InertCodePoints {
   static constexpr char32_t kCovered = 0x30000;
 
   InertCodePoints() : bits_(kCovered / 64, 0) {
-    const icu::Normalizer2& normalizer = nfc();
+    const icu::Normalizer2& normalizer = nfcNormalizer();
     for (char32_t c = 0; c < kCovered; ++c) {
       if (normalizer.isInert(static_cast<UChar32>(c))) {
         bits_[c / 64] |= std::uint64_t{1} << (c % 64);
@@ -60,7 +58,7 @@ class InertCodePoints {
 
   bool has(char32_t c) const {
     if (c < kCovered) return (bits_[c / 64] >> (c % 64)) & 1;
-    return nfc().isInert(static_cast<UChar32>(c));
+    return nfcNormalizer().isInert(static_cast<UChar32>(c));
   }
   bool wholeLead(unsigned char lead) const { return wholeLead_[lead]; }
   bool blocksPass() const { return blocksPass_; }
@@ -162,7 +160,7 @@ Scan scan(std::string_view utf8) {
 
 TextForm formByIcu(std::string_view utf8) {
   UErrorCode status = U_ZERO_ERROR;
-  const bool normalized = nfc().isNormalizedUTF8(
+  const bool normalized = nfcNormalizer().isNormalizedUTF8(
       icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())), status);
   return U_SUCCESS(status) && normalized ? TextForm::Nfc : TextForm::Other;
 }
