@@ -3,7 +3,8 @@ import QtQuick
 
 // The text styles and colours of the screens, as a phone shows them at the default text size.
 QtObject {
-    readonly property string fontFamily: "Noto Sans CJK SC"
+    // The application's font (app_look.h), for the controls that do not take it by themselves.
+    readonly property string fontFamily: Qt.application.font.family
 
     // Text styles: pixel sizes (device-independent).
     readonly property int largeTitle: 34

@@ -1,12 +1,10 @@
 #pragma once
 // The look every window of the app shares, whatever desktop it runs on: the Chinese font with
-// Simplified shapes and the blue tint. The screens draw their own controls over Qt Quick's
-// templates, so no desktop theme or controls style leaks in. Applied by the app, its tests and
-// its screenshot tool alike.
+// Simplified shapes. The colours are the screens' own (Styles.qml), and the screens draw their
+// own controls over Qt Quick's templates, so no desktop theme or controls style leaks in.
+// Applied by the app, its tests and its screenshot tool alike.
 
 #include "screens/font_preparation.h"
-
-#include <QColor>
 
 class QGuiApplication;
 class QQmlEngine;
@@ -14,7 +12,6 @@ class QQmlEngine;
 namespace quillnest {
 
 inline constexpr char kAppFontFamily[] = "Noto Sans CJK SC";
-QColor tintColor();
 
 // The look, applied to `app` before the QML engine exists, for as long as the object lives.
 // It also starts getting the font ready on a worker thread, and waits for that to end when it

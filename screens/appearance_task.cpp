@@ -20,29 +20,13 @@ void AppearanceTask::setStore(DiaryStore* store) {
 void AppearanceTask::appear() {
   if (inView_) return;
   inView_ = true;
-  emit inViewChanged();
-  if (!store_) return;
-  TaskHandle handle = store_->refresh().start();
-  if (handle->isFinished()) return;  // dropped by the store's in-flight guard
-  handle_ = handle;
-  QPointer<AppearanceTask> self(this);
-  handle->whenFinished([self, handle] {
-    if (self && self->handle_ == handle) {
-      self->handle_.reset();
-      emit self->runningChanged();
-    }
-  });
-  emit runningChanged();
+  if (store_) handle_ = store_->refresh().start();
 }
 
 void AppearanceTask::disappear() {
   if (!inView_) return;
   inView_ = false;
-  emit inViewChanged();
-  if (TaskHandle handle = std::exchange(handle_, nullptr)) {
-    handle->cancel();
-    emit runningChanged();
-  }
+  if (TaskHandle handle = std::exchange(handle_, nullptr)) handle->cancel();
 }
 
 }  // namespace quillnest

@@ -16,8 +16,6 @@ class AppearanceTask : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quillnest::DiaryStore* store READ store WRITE setStore NOTIFY storeChanged)
-  Q_PROPERTY(bool inView READ inView NOTIFY inViewChanged)
-  Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 
  public:
   explicit AppearanceTask(QObject* parent = nullptr);
@@ -25,8 +23,6 @@ class AppearanceTask : public QObject {
 
   DiaryStore* store() const { return store_; }
   void setStore(DiaryStore* store);
-  bool inView() const { return inView_; }
-  bool running() const { return handle_ && !handle_->isFinished(); }
 
   // The screen came into view: starts the refresh. Said twice without a disappear() between
   // (a transition reports its start and its end), the second is the same appearance.
@@ -36,13 +32,11 @@ class AppearanceTask : public QObject {
 
  signals:
   void storeChanged();
-  void inViewChanged();
-  void runningChanged();
 
  private:
   QPointer<DiaryStore> store_;
   bool inView_ = false;
-  TaskHandle handle_;
+  TaskHandle handle_;  // of the refresh this appearance started; cancelling a finished one does nothing
 };
 
 }  // namespace quillnest
