@@ -11,7 +11,7 @@
 #include <QtTest/qtesttouch.h>
 #include <QtTest/qtestmouse.h>
 
-#include <cmath>
+#include <algorithm>
 
 namespace quillnest {
 namespace {

@@ -45,7 +45,6 @@ Item {
     MouseArea {
         id: area
         anchors.fill: parent
-        enabled: button.enabled
         onClicked: button.clicked()
     }
 }

@@ -11,7 +11,7 @@ Rectangle {
     implicitWidth: Math.min(label.implicitWidth + 16, maximumWidth)
     implicitHeight: label.height + 16
     radius: height / 2
-    color: Qt.rgba(1, 59 / 255, 48 / 255, 0.9)
+    color: Qt.rgba(Styles.red.r, Styles.red.g, Styles.red.b, 0.9)
 
     Text {
         id: label

@@ -3,7 +3,7 @@ import Quillnest
 
 // A section of an inset grouped form: an optional header over a white card with rounded
 // corners. Rows go into the card one under the other; a row draws the separator above itself
-// when a row is shown above it (rows use FormSection.separatorFor).
+// when a row is shown above it.
 Column {
     id: section
 

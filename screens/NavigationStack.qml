@@ -9,14 +9,13 @@ Item {
     id: navigation
 
     property Component initialPage
-    readonly property int depth: pages.depth
-    readonly property Item currentPage: pages.currentItem
+    readonly property bool canGoBack: pages.depth > 1
 
     function push(destination, properties) {
         return pages.push(destination, properties)
     }
     function pop() {
-        if (pages.depth > 1) pages.pop()
+        if (canGoBack) pages.pop()
     }
 
     NavigationBar {
@@ -25,9 +24,9 @@ Item {
         z: 1
         width: parent.width
         page: pages.currentItem
-        canGoBack: pages.depth > 1
+        canGoBack: navigation.canGoBack
         backTitle: {
-            if (pages.depth < 2) return ""
+            if (!navigation.canGoBack) return ""
             const previous = pages.get(pages.depth - 2, T.StackView.DontLoad)
             return previous && previous.navigationTitle !== undefined ? previous.navigationTitle
                                                                       : ""
@@ -60,7 +59,7 @@ Item {
 
     Shortcut {
         sequences: ["Escape", "Alt+Left"]
-        enabled: pages.depth > 1
+        enabled: navigation.canGoBack
         onActivated: navigation.pop()
     }
 }

@@ -11,7 +11,6 @@
 #include "store/diary_store.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -31,9 +30,6 @@ class ScenePhaseObserver : public QObject {
   ScenePhaseObserver(QGuiApplication& app, Handler handler, QObject* parent = nullptr);
   // Starts from `initial` and watches nothing by itself: its owner reports the states.
   ScenePhaseObserver(ScenePhase initial, Handler handler, QObject* parent = nullptr);
-
-  ScenePhase phase() const { return phase_; }
-  bool launched() const { return launched_; }
 
   // What the application reports; the handler runs when this is a change after launch.
   void applicationStateChanged(Qt::ApplicationState state);

@@ -1,7 +1,6 @@
 #include "screens/symbol_paths.h"
 
 #include <QPainterPathStroker>
-#include <QPolygonF>
 #include <QTransform>
 
 #include <cmath>
