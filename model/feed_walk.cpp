@@ -309,4 +309,17 @@ std::optional<DiaryResponse> walkFeed(std::span<char> body, std::shared_ptr<Text
   return FeedWalk(body, std::move(arena)).run();
 }
 
+WalkableBody prepareForWalk(QByteArray body) {
+  const qsizetype size = body.size();
+  // The parser reads a little past the end; zeros there can never be taken for JSON. Growing a
+  // large buffer in place moves no bytes.
+  body.resize(size + static_cast<qsizetype>(simdjson::SIMDJSON_PADDING));
+  std::memset(body.data() + size, 0, simdjson::SIMDJSON_PADDING);
+  // Most texts stay where they are in the body; the entries' fields and lists take about an
+  // eighth of its size.
+  auto arena = std::make_shared<TextArena>(static_cast<std::size_t>(size) / 8);
+  const std::span<char> json = arena->keep(std::move(body)).first(static_cast<std::size_t>(size));
+  return WalkableBody{std::move(arena), json};
+}
+
 }  // namespace quillnest

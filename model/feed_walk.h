@@ -12,6 +12,8 @@
 #include "model/diary_entry.h"
 #include "model/text_arena.h"
 
+#include <QByteArray>
+
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,5 +24,12 @@ namespace quillnest {
 // `arena` keeps and that nothing else uses: the walk may rewrite texts in it, but only when it
 // succeeds. Nothing when the thorough decoder has to look at the body.
 std::optional<DiaryResponse> walkFeed(std::span<char> body, std::shared_ptr<TextArena> arena);
+
+// An answer's body made ready for walkFeed(): padded with zeros, and kept by a new arena.
+struct WalkableBody {
+  std::shared_ptr<TextArena> arena;
+  std::span<char> json;  // the body's own bytes, without the padding
+};
+WalkableBody prepareForWalk(QByteArray body);
 
 }  // namespace quillnest

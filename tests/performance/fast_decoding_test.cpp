@@ -6,10 +6,8 @@
 #include "model/dom_feed_decoder.h"
 #include "model/feed_decoder.h"
 #include "model/feed_walk.h"
-#include "model/text_arena.h"
 #include "testkit/test_support.h"
 
-#include <simdjson.h>
 
 #include <QDir>
 #include <QFile>
@@ -55,11 +53,9 @@ std::string difference(const FeedDecodeResult& fast, const FeedDecodeResult& tho
 
 // Whether the fast walk on its own accepts `body`.
 bool walkAccepts(const std::string& body) {
-  auto arena = std::make_shared<TextArena>();
-  QByteArray bytes(body.data(), static_cast<qsizetype>(body.size()));
-  bytes.append(QByteArray(simdjson::SIMDJSON_PADDING, '\0'));
-  const std::span<char> kept = arena->keep(std::move(bytes)).first(body.size());
-  return walkFeed(kept, arena).has_value();
+  const WalkableBody prepared =
+      prepareForWalk(QByteArray(body.data(), static_cast<qsizetype>(body.size())));
+  return walkFeed(prepared.json, prepared.arena).has_value();
 }
 
 void expectSameAsThorough(const std::string& body, const std::string& label) {
