@@ -153,11 +153,7 @@ TEST_F(HttpSessionTest, BrokenAnswersFail) {
 }
 
 TEST_F(HttpSessionTest, SilenceLongerThanTheIdleTimeoutFails) {
-  server_.setHandler([](const ServedRequest&) {
-    ScriptedReply reply;
-    reply.neverAnswer = true;
-    return reply;
-  });
+  server_.setHandler([](const ServedRequest&) { return ScriptedReply::silence(); });
   EXPECT_TRUE(isFailure(fetch(server_.url("/entries"), 300ms), Kind::TimedOut));
   EXPECT_EQ(server_.requestCount(), 1);
 }
@@ -174,11 +170,7 @@ TEST_F(HttpSessionTest, SlowButSteadyAnswerOutlastsTheIdleTimeout) {
 }
 
 TEST_F(HttpSessionTest, CancellingAbortsTheRequestInFlight) {
-  server_.setHandler([](const ServedRequest&) {
-    ScriptedReply reply;
-    reply.neverAnswer = true;
-    return reply;
-  });
+  server_.setHandler([](const ServedRequest&) { return ScriptedReply::silence(); });
   std::optional<HttpResult> result;
   int completions = 0;
   auto fetchOnce = [&]() -> Task<void> {
@@ -233,11 +225,7 @@ TEST_F(HttpSessionTest, CompressedBodiesAreDecoded) {
 
 TEST_F(HttpSessionTest, FollowsRedirections) {
   server_.setHandler([&](const ServedRequest& request) {
-    if (request.target == "/old") {
-      ScriptedReply reply = ScriptedReply::withStatus(302);
-      reply.addHeader("Location", "/new/entries");
-      return reply;
-    }
+    if (request.target == "/old") return ScriptedReply::redirectTo("/new/entries");
     return ScriptedReply::ok("moved here");
   });
   EXPECT_TRUE(isAnswer(fetch(server_.url("/old")), 200, "moved here"));
@@ -256,9 +244,7 @@ TEST_F(HttpSessionTest, FollowsRedirections) {
 
 TEST_F(HttpSessionTest, EndlessRedirectionsFail) {
   server_.setHandler([&](const ServedRequest& request) {
-    ScriptedReply reply = ScriptedReply::withStatus(302);
-    reply.addHeader("Location", request.target + "x");
-    return reply;
+    return ScriptedReply::redirectTo(request.target + "x");
   });
   EXPECT_TRUE(isFailure(fetch(server_.url("/loop")), Kind::TooManyRedirects));
 }

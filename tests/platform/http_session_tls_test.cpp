@@ -131,11 +131,7 @@ TEST_F(HttpSessionTlsTest, ARequestCancelledWhileTheCertificatesLoadSendsNothing
 TEST_F(HttpSessionTlsTest, RedirectsOnlyToSchemesAsSafe) {
   LocalHttpServer plainServer([](const ServedRequest&) { return ScriptedReply::ok("plain"); });
   const auto redirectTo = [](QString target) {
-    return [target](const ServedRequest&) {
-      ScriptedReply reply = ScriptedReply::withStatus(302);
-      reply.addHeader("Location", target.toUtf8());
-      return reply;
-    };
+    return [target](const ServedRequest&) { return ScriptedReply::redirectTo(target.toUtf8()); };
   };
   const std::unique_ptr<HttpSession> session = trustingSession();
 

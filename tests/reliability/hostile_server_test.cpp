@@ -43,12 +43,6 @@ ScriptedReply raw(QByteArray bytes) {
   return reply;
 }
 
-ScriptedReply redirectTo(const QByteArray& location) {
-  ScriptedReply reply = ScriptedReply::withStatus(302);
-  reply.addHeader("Location", location);
-  return reply;
-}
-
 // `size` spaces compressed piece by piece, as gzip or as a zlib stream ("deflate" in HTTP): a
 // few hundred KB that expand to `size`.
 QByteArray compressedSpaces(qint64 size, const QByteArray& encoding) {
@@ -147,11 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     Matrix, MisbehavingServer,
     ::testing::Values(
         Misbehaviour{"NeverAnswers",
-                     [](const ServedRequest&) {
-                       ScriptedReply reply;
-                       reply.neverAnswer = true;
-                       return reply;
-                     },
+                     [](const ServedRequest&) { return ScriptedReply::silence(); },
                      {unreachable(Kind::TimedOut)}},
         Misbehaviour{"ClosesInTheMiddleOfTheBody",
                      [](const ServedRequest&) {
@@ -180,13 +170,19 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {QStringLiteral("连不上：不是有效的 JSON：不是有效的 UTF-8（字节 0xFF）（字节偏移 25）")}},
         Misbehaviour{"RedirectsInALoop",
-                     [](const ServedRequest& request) { return redirectTo(request.target); },
+                     [](const ServedRequest& request) {
+                       return ScriptedReply::redirectTo(request.target);
+                     },
                      {unreachable(Kind::TooManyRedirects)}},
         Misbehaviour{"RedirectsToAnUnsupportedScheme",
-                     [](const ServedRequest&) { return redirectTo("gopher://127.0.0.1/entries"); },
+                     [](const ServedRequest&) {
+                       return ScriptedReply::redirectTo("gopher://127.0.0.1/entries");
+                     },
                      {unreachable(Kind::UnsupportedUrl)}},
         Misbehaviour{"RedirectsToALocalFile",
-                     [](const ServedRequest&) { return redirectTo("file:///etc/hostname"); },
+                     [](const ServedRequest&) {
+                       return ScriptedReply::redirectTo("file:///etc/hostname");
+                     },
                      {unreachable(Kind::UnsupportedUrl)}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -36,11 +36,7 @@ class RealIdleTimeoutTest : public ::testing::Test {
 };
 
 TEST_F(RealIdleTimeoutTest, ServerThatNeverAnswersTimesOut) {
-  LocalHttpServer server([](const ServedRequest&) {
-    ScriptedReply reply;
-    reply.neverAnswer = true;
-    return reply;
-  });
+  LocalHttpServer server([](const ServedRequest&) { return ScriptedReply::silence(); });
   const testing::RefreshRun run = refreshFrom(server);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(store_->error().value_or(QString()),

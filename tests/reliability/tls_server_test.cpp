@@ -117,9 +117,7 @@ TEST_F(TlsServerTest, ARedirectFromHttpsToHttpIsRefused) {
   const std::unique_ptr<HttpSession> session = sessionTrusting(certificates_->authorityFile());
   LocalHttpServer plain([](const ServedRequest&) { return ScriptedReply::ok(kFeed); });
   LocalHttpServer secure([&](const ServedRequest&) {
-    ScriptedReply reply = ScriptedReply::withStatus(302);
-    reply.addHeader("Location", plain.url(QStringLiteral("/api/entries")).toUtf8());
-    return reply;
+    return ScriptedReply::redirectTo(plain.url(QStringLiteral("/api/entries")).toUtf8());
   });
   const testing::RefreshRun run = refreshFrom(*session, certificates_->forLoopback, secure);
   ASSERT_TRUE(run.finished);

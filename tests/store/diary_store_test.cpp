@@ -207,11 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return QStringLiteral("地址格式不对"); }},
         FailureEnd{"TimedOut",
                    [](LocalHttpServer& s) {
-                     s.setHandler([](const ServedRequest&) {
-                       ScriptedReply reply;
-                       reply.neverAnswer = true;
-                       return reply;
-                     });
+                     s.setHandler([](const ServedRequest&) { return ScriptedReply::silence(); });
                      return s.url();
                    },
                    [] { return failureText(TransportFailure::Kind::TimedOut); }, 300ms}),
@@ -278,11 +274,7 @@ TEST_F(DiaryStoreTest, OneRefreshInFlightAtATime) {
 }
 
 TEST_F(DiaryStoreTest, CancellingTheAwaitingTaskCancelsTheRequest) {
-  server_.setHandler([](const ServedRequest&) {
-    ScriptedReply reply;
-    reply.neverAnswer = true;
-    return reply;
-  });
+  server_.setHandler([](const ServedRequest&) { return ScriptedReply::silence(); });
   setApiBase(server_.url());
   auto store = makeStore();
   TaskHandle handle = store->refresh().start();

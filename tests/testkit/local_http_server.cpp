@@ -227,6 +227,18 @@ ScriptedReply ScriptedReply::withStatus(int status, QByteArray body) {
   return reply;
 }
 
+ScriptedReply ScriptedReply::redirectTo(QByteArray location) {
+  ScriptedReply reply = withStatus(302);
+  reply.addHeader("Location", std::move(location));
+  return reply;
+}
+
+ScriptedReply ScriptedReply::silence() {
+  ScriptedReply reply;
+  reply.neverAnswer = true;
+  return reply;
+}
+
 ScriptedReply& ScriptedReply::addHeader(QByteArray name, QByteArray value) {
   headers.append({std::move(name), std::move(value)});
   return *this;

@@ -49,6 +49,10 @@ struct ScriptedReply {
 
   static ScriptedReply ok(QByteArray body, QByteArray contentType = "application/json");
   static ScriptedReply withStatus(int status, QByteArray body = {});
+  // A 302 to `location`.
+  static ScriptedReply redirectTo(QByteArray location);
+  // Takes the request and never sends a byte.
+  static ScriptedReply silence();
   ScriptedReply& addHeader(QByteArray name, QByteArray value);
 };
 

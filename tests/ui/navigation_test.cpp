@@ -69,9 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NavigationTest, TheAppearanceRefreshIsCancelledWhenTheRootLeavesFirst) {
   ASSERT_TRUE(openEntry("one"));
-  ScriptedReply hanging;
-  hanging.neverAnswer = true;
-  serve(hanging);
+  serve(ScriptedReply::silence());
   screen().pressKey(Qt::Key_Escape);
   ASSERT_TRUE(waitForRoot());
   ASSERT_TRUE(store().loading());

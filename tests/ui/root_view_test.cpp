@@ -54,12 +54,6 @@ class RootStateTest : public ScreenTest, public ::testing::WithParamInterface<St
   using ScreenTest::waitIdle;
 };
 
-ScriptedReply hanging() {
-  ScriptedReply reply;
-  reply.neverAnswer = true;
-  return reply;
-}
-
 TEST_P(RootStateTest, ShowsOneStateWithItsButtonsAndBanner) {
   const StateCase& state = GetParam();
   state.reach(*this);
@@ -87,8 +81,9 @@ TEST_P(RootStateTest, ShowsOneStateWithItsButtonsAndBanner) {
 INSTANTIATE_TEST_SUITE_P(
     States, RootStateTest,
     ::testing::Values(
-        StateCase{"LoadingWithNothingListed", [](RootStateTest& t) { t.openWith(hanging()); },
-                  Shown::Loading, {}, {}, false},
+        StateCase{"LoadingWithNothingListed",
+                  [](RootStateTest& t) { t.openWith(ScriptedReply::silence()); }, Shown::Loading,
+                  {}, {}, false},
         StateCase{"EmptyFeed",
                   [](RootStateTest& t) {
                     t.openWith(ScriptedReply::ok(feedJson({})));
@@ -113,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"RefreshWithEntriesListed",
                   [](RootStateTest& t) {
                     t.listOneEntry();
-                    t.refreshWith(hanging());
+                    t.refreshWith(ScriptedReply::silence());
                   },
                   Shown::List, {}, {}, false}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
@@ -275,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Pointers, PullToRefreshTest,
 
 TEST_F(RootViewTest, APullDuringAnotherRefreshEndsAtOnce) {
   openListing(kOneEntry);
-  serve(hanging());
+  serve(ScriptedReply::silence());
   const int listed = feedRequests();
   screen().tap(shown("refreshButton"));
   ASSERT_TRUE(store().loading());
