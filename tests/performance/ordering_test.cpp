@@ -4,7 +4,7 @@
 #include "bench/feed_generator.h"
 #include "model/feed_decoder.h"
 #include "store/day_grouping.h"
-#include "store/diary_store.h"
+#include "tests/testkit/entries.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,14 @@
 namespace quillnest {
 namespace {
 
-std::vector<std::string> ids(const std::vector<DiaryEntry>& entries) {
-  std::vector<std::string> result;
-  for (const DiaryEntry& entry : entries) result.emplace_back(entry.id().utf8());
-  return result;
-}
+using testing::idsOf;
+using testing::shapeOf;
 
 std::vector<std::string> plainSort(std::vector<DiaryEntry> entries) {
   std::stable_sort(entries.begin(), entries.end(), [](const DiaryEntry& a, const DiaryEntry& b) {
     return DiaryText::compare(a.date(), b.date()) > 0;
   });
-  return ids(entries);
+  return idsOf(entries);
 }
 
 // Each group as "day: id id id", grouped and ordered the plain way.
@@ -56,18 +53,8 @@ std::vector<std::string> plainGroups(const std::vector<DiaryEntry>& entries) {
   return result;
 }
 
-std::vector<std::string> shape(const std::vector<DayGroup>& groups) {
-  std::vector<std::string> result;
-  for (const DayGroup& group : groups) {
-    std::string line = std::string(group.day.utf8()) + ":";
-    for (const DiaryEntry& entry : group.entries) line += " " + std::string(entry.id().utf8());
-    result.push_back(line);
-  }
-  return result;
-}
-
 DiaryEntry make(const std::string& id, const std::string& author, const std::string& date) {
-  return DiaryEntry(DiaryEntryFields{id, author, date, "", {}, {}, ""});
+  return testing::entryOf(id, author, date);
 }
 
 std::vector<DiaryEntry> generated(std::size_t count, std::uint64_t seed) {
@@ -96,9 +83,9 @@ TEST(Ordering, SortsAndGroupsAsAPlainStableSort) {
   for (const Case& c : cases) {
     std::vector<DiaryEntry> sorted = c.entries;
     sortNewestDayFirst(sorted);
-    EXPECT_EQ(ids(sorted), plainSort(c.entries)) << c.name;
-    EXPECT_EQ(shape(groupByDay(sorted)), plainGroups(sorted)) << c.name;
-    EXPECT_EQ(shape(groupByDay(c.entries)), plainGroups(c.entries)) << c.name << " unsorted";
+    EXPECT_EQ(idsOf(sorted), plainSort(c.entries)) << c.name;
+    EXPECT_EQ(shapeOf(groupByDay(sorted)), plainGroups(sorted)) << c.name;
+    EXPECT_EQ(shapeOf(groupByDay(c.entries)), plainGroups(c.entries)) << c.name << " unsorted";
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QSet>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,14 +23,7 @@ using testing::ServedRequest;
 using testing::spinUntil;
 using Kind = TransportFailure::Kind;
 
-// A port on 127.0.0.1 where nothing listens.
-quint16 closedPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const quint16 port = probe.serverPort();
-  probe.close();
-  return port;
-}
+using testing::closedPort;
 
 class HttpSessionTest : public ::testing::Test {
  protected:

@@ -3,7 +3,6 @@
 #include "tests/testkit/test_support.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -13,16 +12,8 @@ namespace {
 
 using testing::TemporarySettings;
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testing::readFile;
+using testing::writeFile;
 
 class UserDefaultsTest : public ::testing::Test {
  protected:
@@ -67,14 +58,14 @@ TEST_F(UserDefaultsTest, SeesWritesOfOtherWriters) {
   EXPECT_EQ(defaults_.string("apiBase"), "second");
 
   // As another process would: the file itself changes under both.
-  writeFile(file_.filePath(), "[General]\napiBase=from elsewhere\n");
+  ASSERT_TRUE(writeFile(file_.filePath(), "[General]\napiBase=from elsewhere\n"));
   EXPECT_EQ(defaults_.string("apiBase"), "from elsewhere");
 }
 
 TEST_F(UserDefaultsTest, ReadsHandWrittenValuesAsText) {
-  writeFile(file_.filePath(),
-            "[General]\nnumber=5\nlist=a, b\nbytes=@ByteArray(raw)\nquoted=\"x, y\"\n"
-            "broken=@Variant(\\0\\x1)\n");
+  ASSERT_TRUE(writeFile(file_.filePath(),
+                        "[General]\nnumber=5\nlist=a, b\nbytes=@ByteArray(raw)\nquoted=\"x, y\"\n"
+                        "broken=@Variant(\\0\\x1)\n"));
   EXPECT_EQ(defaults_.string("number"), "5");
   EXPECT_EQ(defaults_.string("list"), "a, b");
   EXPECT_EQ(defaults_.string("bytes"), "raw");
@@ -92,7 +83,7 @@ TEST_F(UserDefaultsTest, GarbageFileIsReadAsAbsentAndThenReplaced) {
   };
   for (const QByteArray& bytes : garbage) {
     const TemporarySettings file;
-    writeFile(file.filePath(), bytes);
+    ASSERT_TRUE(writeFile(file.filePath(), bytes));
     UserDefaults defaults(file.filePath());
     defaults.string("apiBase");
     defaults.setString("apiBase", "https://diary.example/qn/diary/api");

@@ -1,24 +1,17 @@
 #include "store/day_grouping.h"
-#include "store/diary_store.h"
+
+#include "tests/testkit/entries.h"
 
 #include <gtest/gtest.h>
 
 namespace quillnest {
 namespace {
 
-DiaryEntry make(std::string id, std::string author, std::string date) {
-  return DiaryEntry(DiaryEntryFields{std::move(id), std::move(author), std::move(date), "", {}, {}, ""});
-}
+using testing::idsOf;
+using testing::shapeOf;
 
-// Each group as "day: id id id".
-std::vector<std::string> shape(const std::vector<DayGroup>& groups) {
-  std::vector<std::string> result;
-  for (const DayGroup& group : groups) {
-    std::string line = std::string(group.day.utf8()) + ":";
-    for (const DiaryEntry& entry : group.entries) line += " " + std::string(entry.id().utf8());
-    result.push_back(line);
-  }
-  return result;
+DiaryEntry make(std::string id, std::string author, std::string date) {
+  return testing::entryOf(std::move(id), std::move(author), std::move(date));
 }
 
 struct GroupingCase {
@@ -31,7 +24,7 @@ class DayGrouping : public ::testing::TestWithParam<GroupingCase> {};
 
 TEST_P(DayGrouping, GroupsByDayNewestFirstAndByAuthorWithinADay) {
   const GroupingCase& c = GetParam();
-  EXPECT_EQ(shape(groupByDay(c.entries)), c.groups);
+  EXPECT_EQ(shapeOf(groupByDay(c.entries)), c.groups);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,17 +68,15 @@ TEST(DayGroupingEquivalence, CanonicallyEquivalentDaysAndAuthorsAreOne) {
   const auto groups = groupByDay(entries);
   ASSERT_EQ(groups.size(), 2u);
   EXPECT_EQ(groups[0].day.utf8(), "day-\u00e9");
-  EXPECT_EQ(shape(groups)[0], "day-\u00e9: earlier composed decomposed");
-  EXPECT_EQ(shape(groups)[1], "day-a: other");
+  EXPECT_EQ(shapeOf(groups)[0], "day-\u00e9: earlier composed decomposed");
+  EXPECT_EQ(shapeOf(groups)[1], "day-a: other");
 }
 
 TEST(RefreshOrder, NewestDayFirstStableAmongEqualDays) {
   std::vector<DiaryEntry> entries = {make("6", "a", "2026-12-06"), make("8a", "a", "2026-12-08"),
                                      make("7", "a", "2026-12-07"), make("8b", "a", "2026-12-08")};
   sortNewestDayFirst(entries);
-  std::vector<std::string> ids;
-  for (const auto& entry : entries) ids.emplace_back(entry.id().utf8());
-  EXPECT_EQ(ids, (std::vector<std::string>{"8a", "8b", "7", "6"}));
+  EXPECT_EQ(idsOf(entries), (std::vector<std::string>{"8a", "8b", "7", "6"}));
 }
 
 }  // namespace

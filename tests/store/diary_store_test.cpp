@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -162,11 +161,7 @@ QString serveStatus(LocalHttpServer& server, int status) {
 }
 
 QString closedPortAddress() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  const quint16 port = probe.serverPort();
-  probe.close();
-  return QStringLiteral("http://127.0.0.1:%1").arg(port);
+  return QStringLiteral("http://127.0.0.1:%1").arg(testing::closedPort());
 }
 
 // A folder holding a file named "entries": loading it gives an answer with no HTTP status.

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -212,6 +213,14 @@ class Listener : public QTcpServer {
 };
 
 QByteArray ServedRequest::header(const QByteArray& name) const { return headerIn(headers, name); }
+
+quint16 closedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return port;
+}
 
 ScriptedReply ScriptedReply::ok(QByteArray body, QByteArray contentType) {
   ScriptedReply reply;

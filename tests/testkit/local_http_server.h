@@ -56,6 +56,9 @@ struct ScriptedReply {
   ScriptedReply& addHeader(QByteArray name, QByteArray value);
 };
 
+// A port on 127.0.0.1 where nothing listens (it was free a moment ago).
+quint16 closedPort();
+
 class Listener;  // the listening socket, plain or TLS
 
 class LocalHttpServer : public QObject {

@@ -3,6 +3,7 @@
 #include "platform/automation.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace quillnest::testing {
 
@@ -16,6 +17,16 @@ bool runToEnd(Task<void> task, std::chrono::milliseconds limit) {
   handle->cancel();
   spinUntil([&] { return handle->isFinished(); }, std::chrono::seconds(10));
   return false;
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 QString sourcePath(const QString& relative) {

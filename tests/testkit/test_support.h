@@ -35,6 +35,11 @@ std::optional<T> runToEnd(Task<T> task, std::chrono::milliseconds limit = std::c
   return result;
 }
 
+// The whole of the file at `path`; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+// Replaces the file at `path` with `bytes`; false when that fails.
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& bytes);
+
 // Path of a file in the project's source tree, e.g. "samples/diary.json".
 QString sourcePath(const QString& relative);
 // Path below the external test data folder laid beside the project, or empty when that folder

@@ -29,16 +29,8 @@ namespace {
 using testing::sourcePath;
 using testing::spinUntil;
 
-QByteArray readWhole(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
-bool writeWhole(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using testing::readFile;
+using testing::writeFile;
 
 // The server process, stopped (and reaped) with the object.
 class SampleServer {
@@ -126,7 +118,7 @@ TEST_F(SampleServerTest, ServesTheSampleFeedAndRevalidatesIt) {
 
   const Answer first = get(base + "/entries");
   ASSERT_EQ(first.status, 200);
-  EXPECT_EQ(first.body, readWhole(sourcePath("samples/diary.json")));
+  EXPECT_EQ(first.body, readFile(sourcePath("samples/diary.json")));
   EXPECT_EQ(first.header("Content-Type"), "application/json; charset=utf-8");
   const QByteArray tag = first.header("ETag");
   ASSERT_TRUE(tag.size() > 2 && tag.startsWith('"') && tag.endsWith('"')) << tag.toStdString();
@@ -191,7 +183,7 @@ TEST_F(SampleServerTest, PicksUpEditsToTheFeed) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString feed = dir.filePath("feed.json");
-  ASSERT_TRUE(writeWhole(feed, R"({"entries": []})"));
+  ASSERT_TRUE(writeFile(feed, R"({"entries": []})"));
   SampleServer server({"--feed", feed});
   const QString base = server.firstLine();
   ASSERT_FALSE(base.isEmpty());
@@ -202,7 +194,7 @@ TEST_F(SampleServerTest, PicksUpEditsToTheFeed) {
 
   // Served as it is: the server is also for trying out how the app takes a broken feed.
   const QByteArray edited = R"({"entries": [ not json)";
-  ASSERT_TRUE(writeWhole(feed, edited));
+  ASSERT_TRUE(writeFile(feed, edited));
   const Answer after = get(base + "/entries", {{"If-None-Match", before.header("ETag")}});
   ASSERT_EQ(after.status, 200);
   EXPECT_EQ(after.body, edited);
@@ -214,7 +206,7 @@ TEST_F(SampleServerTest, PicksUpEditsToTheFeed) {
 }
 
 TEST_F(SampleServerTest, CompressesOnlyForClientsThatAcceptGzip) {
-  const QByteArray feed = readWhole(sourcePath("samples/diary.json"));
+  const QByteArray feed = readFile(sourcePath("samples/diary.json"));
   SampleServer server({});
   const QString url = server.firstLine() + "/entries";
 

@@ -1,0 +1,19 @@
+#pragma once
+// Entries made by hand, and what the tests compare of a list of them.
+
+#include "model/diary_entry.h"
+#include "store/day_grouping.h"
+
+#include <string>
+#include <vector>
+
+namespace quillnest::testing {
+
+// An entry with the id, author and day given, and nothing else.
+DiaryEntry entryOf(std::string id, std::string author, std::string date);
+// The entries' ids, in order.
+std::vector<std::string> idsOf(const std::vector<DiaryEntry>& entries);
+// Each group as "day: id id id".
+std::vector<std::string> shapeOf(const std::vector<DayGroup>& groups);
+
+}  // namespace quillnest::testing
