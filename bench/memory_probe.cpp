@@ -7,6 +7,7 @@
 // Prints one JSON object: the feed's size, the resident size before it was read, and the peak
 // and the resident size while the result is held.
 
+#include "bench/measuring.h"
 #include "bench/qjson_feed_route.h"
 #include "bench/rapidjson_feed_route.h"
 #include "model/feed_decoder.h"
@@ -18,26 +19,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 
-namespace {
-
-// A "VmXxx:   1234 kB" line of /proc/self/status, in kB.
-long statusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::size_t length = std::strlen(field);
-  while (std::getline(status, line)) {
-    if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':') {
-      return std::stol(line.substr(length + 1));
-    }
-  }
-  return -1;
-}
-
-}  // namespace
+using quillnest::bench::statusKb;
 
 int main(int argc, char** argv) {
   const char* feedPath = nullptr;

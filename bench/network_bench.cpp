@@ -6,6 +6,7 @@
 //
 // PROGRAM is quillnest-bench-server. Prints one JSON object with the medians.
 
+#include "bench/measuring.h"
 #include "platform/http_cache.h"
 #include "platform/http_session.h"
 #include "platform/user_defaults.h"
@@ -31,11 +32,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The answers that the server reports, one "<status> <body bytes>" line each.
 class ServedAnswers {
  public:
@@ -60,15 +56,13 @@ class ServedAnswers {
 
 int run(const char* feedPath, const QString& serverProgram, int repetitions, bool gzip) {
   QProcess server;
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QStringList arguments = {QStringLiteral("--feed"), QString::fromLocal8Bit(feedPath)};
   if (!gzip) arguments << QStringLiteral("--no-gzip");
-  server.start(serverProgram, arguments);
-  if (!server.waitForStarted() || !server.waitForReadyRead(120000) || !server.canReadLine()) {
+  const QString base = startServer(server, serverProgram, arguments);
+  if (base.isEmpty()) {
     std::fprintf(stderr, "quillnest-bench-network: the server did not start\n");
     return 1;
   }
-  const QString base = QString::fromUtf8(server.readLine()).trimmed();
   const QUrl url(base + QStringLiteral("/entries"));
   ServedAnswers served(server);
 

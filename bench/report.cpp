@@ -4,7 +4,8 @@
 //   quillnest-bench-report DIRECTORY SIZE...
 //
 // DIRECTORY holds what scripts/bench wrote: core-<size>-<benchmark>.json (Google Benchmark),
-// memory-<size>-<route>.json and network-<size>-<gzip|identity>.json.
+// memory-<size>-<route>.json, network-<size>-<gzip|identity>.json, screens-<size>-<run>.json
+// and cold-start.json.
 
 #include <QDir>
 #include <QFile>

@@ -15,6 +15,7 @@
 // frames then follow each other as fast as they can be made.
 
 #include "app/screen_harness.h"
+#include "bench/measuring.h"
 #include "platform/automation.h"
 #include "platform/user_defaults.h"
 #include "screens/app_look.h"
@@ -34,36 +35,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace quillnest::bench {
 namespace {
-
-long peakKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// Starts `program` with `arguments` and gives the base address it prints first.
-QString startServer(QProcess& server, const QString& program, const QStringList& arguments) {
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  server.start(program, arguments);
-  if (!server.waitForStarted() || !server.waitForReadyRead(120000) || !server.canReadLine()) {
-    return {};
-  }
-  return QString::fromUtf8(server.readLine()).trimmed();
-}
 
 int measureList(int argc, char** argv, const QString& feed, const QString& serverProgram) {
   QTemporaryDir home;
@@ -121,7 +97,7 @@ int measureList(int argc, char** argv, const QString& feed, const QString& serve
       "{\"entries\": %zu, \"firstFrameMs\": %.3f, \"frameMedianMs\": %.3f, \"frameMaxMs\": %.3f, "
       "\"peakKb\": %ld}\n",
       entries, (firstFrameAt - assignedAt) / 1e6, median(frames),
-      *std::max_element(frames.begin(), frames.end()), peakKb());
+      *std::max_element(frames.begin(), frames.end()), statusKb("VmHWM"));
   server.terminate();
   server.waitForFinished(5000);
   return 0;
