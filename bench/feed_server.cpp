@@ -8,6 +8,8 @@
 // Listens on 127.0.0.1 and prints its base address on the first line, then one line per
 // answer: "<status> <body bytes>". Stops on SIGTERM or SIGINT.
 
+#include "tools/feed_serving.h"
+
 #include <httplib.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -23,30 +25,9 @@
 
 namespace {
 
+namespace serving = quillnest::serving;
+
 constexpr const char* kBasePath = "/qn/diary/api";
-
-std::string gzipped(std::string_view bytes) {
-  z_stream stream{};
-  // 16 added to the window bits asks for a gzip wrapper rather than a zlib one.
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
-std::string httpDate(time_t when) {
-  std::tm utc{};
-  gmtime_r(&when, &utc);
-  char text[64];
-  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
-  return text;
-}
 
 }  // namespace
 
@@ -72,14 +53,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillnest-bench-server: cannot read %s\n", feedPath);
     return 1;
   }
-  const std::string compressed = offerGzip ? gzipped(feed) : std::string();
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char byte : feed) hash = (hash ^ byte) * 1099511628211ull;
+  // Compressed quickly: the feeds here run to a hundred megabytes and more.
+  const std::string compressed =
+      offerGzip ? serving::gzipped(feed, Z_DEFAULT_COMPRESSION).value_or(std::string()) : "";
   char tag[40];
-  std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(hash));
+  std::snprintf(tag, sizeof tag, "\"%016llx\"",
+                static_cast<unsigned long long>(serving::fnv1a64(feed)));
   const std::string plainTag = tag;
   const std::string gzipTag = plainTag.substr(0, plainTag.size() - 1) + "-gzip\"";
-  const std::string lastModified = httpDate(info.st_mtime);
+  const std::string lastModified = serving::httpDate(info.st_mtime);
 
   httplib::Server server;
   server.set_keep_alive_timeout(1);

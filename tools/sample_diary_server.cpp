@@ -2,6 +2,8 @@
 // feed file as GET <base path>/entries on 127.0.0.1, with validators so that clients can
 // revalidate, and picks up edits to the file while it runs.
 
+#include "tools/feed_serving.h"
+
 #include <httplib.h>
 #include <zlib.h>
 
@@ -32,6 +34,8 @@
 #endif
 
 namespace {
+
+namespace serving = quillnest::serving;
 
 constexpr const char* kProgram = "quillnest-sample-server";
 constexpr const char* kHost = "127.0.0.1";
@@ -134,48 +138,6 @@ std::optional<std::string> parseArguments(int argc, char** argv, Options& option
 std::string hex64(uint64_t value) {
   char text[17];
   std::snprintf(text, sizeof text, "%016" PRIx64, value);
-  return text;
-}
-
-uint64_t fnv1a64(std::string_view bytes) {
-  uint64_t hash = 14695981039346656037ull;
-  for (unsigned char byte : bytes) {
-    hash ^= byte;
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
-
-std::optional<std::string> gzipped(std::string_view bytes) {
-  z_stream stream{};
-  // 16 added to the window bits asks for a gzip wrapper rather than a zlib one.
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
-      Z_OK) {
-    return std::nullopt;
-  }
-  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int result = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) return std::nullopt;
-  return out;
-}
-
-// IMF-fixdate, built by hand so that no locale can change the names.
-std::string httpDate(time_t when) {
-  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::tm utc{};
-  gmtime_r(&when, &utc);
-  char text[40];
-  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[utc.tm_wday],
-                utc.tm_mday, kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
-                utc.tm_sec);
   return text;
 }
 
@@ -331,11 +293,11 @@ std::shared_ptr<const FeedSnapshot> readFeed(const std::string& path, std::strin
       return nullptr;
     }
   }
-  const std::string hash = hex64(fnv1a64(bytes));
+  const std::string hash = hex64(serving::fnv1a64(bytes));
   snapshot->tag = "\"" + hash + "\"";
   snapshot->gzipTag = "\"" + hash + "-gzip\"";
-  snapshot->gzip = gzipped(bytes);
-  snapshot->lastModified = httpDate(info.st_mtim.tv_sec);
+  snapshot->gzip = serving::gzipped(bytes, Z_BEST_COMPRESSION);
+  snapshot->lastModified = serving::httpDate(info.st_mtim.tv_sec);
   return snapshot;
 }
 
@@ -391,6 +353,9 @@ void serveEntries(LiveFeed& feed, const httplib::Request& request, httplib::Resp
   }
   if (gzip) {
     response.set_header("Content-Encoding", "gzip");
+    // The charset matters beyond the header itself: the library compresses bodies of types it
+    // takes for text, and compares the whole type; with the parameter, this already gzipped
+    // body is not compressed a second time.
     response.set_content(*snapshot->gzip, "application/json; charset=utf-8");
   } else {
     response.set_content(snapshot->bytes, "application/json; charset=utf-8");
