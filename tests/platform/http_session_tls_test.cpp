@@ -40,29 +40,6 @@ lgy52wlIny208pUklQt31coY5TvV4jK6G/wo331NKEP/wlt8H/I323/x
 -----END PRIVATE KEY-----
 )";
 
-// Sets SSL_CERT_FILE for the life of the object, then puts back what was there.
-class CertificateFileVariable {
- public:
-  explicit CertificateFileVariable(const QString& path)
-      : previous_(qEnvironmentVariableIsSet("SSL_CERT_FILE")
-                      ? std::optional<QByteArray>(qgetenv("SSL_CERT_FILE"))
-                      : std::nullopt) {
-    qputenv("SSL_CERT_FILE", path.toLocal8Bit());
-  }
-  ~CertificateFileVariable() {
-    if (previous_) {
-      qputenv("SSL_CERT_FILE", *previous_);
-    } else {
-      qunsetenv("SSL_CERT_FILE");
-    }
-  }
-  CertificateFileVariable(const CertificateFileVariable&) = delete;
-  CertificateFileVariable& operator=(const CertificateFileVariable&) = delete;
-
- private:
-  std::optional<QByteArray> previous_;
-};
-
 class HttpSessionTlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,8 +56,7 @@ class HttpSessionTlsTest : public ::testing::Test {
 
   // A session that trusts the test identity, as SSL_CERT_FILE makes it.
   std::unique_ptr<HttpSession> trustingSession() {
-    const CertificateFileVariable variable(certificateFile());
-    return std::make_unique<HttpSession>();
+    return testing::sessionTrusting(certificateFile());
   }
 
   static HttpResult fetch(HttpSession& session, const QString& url) {

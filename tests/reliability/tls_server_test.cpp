@@ -27,20 +27,7 @@ using Kind = TransportFailure::Kind;
 const QByteArray kFeed =
     R"({"entries":[{"id":"t","author":"kpm","date":"2026-05-05","title":"secure","done":[],"problems":[],"body":""}]})";
 
-// Sessions trust what SSL_CERT_FILE names when they are made; the variable is put back after.
-std::unique_ptr<HttpSession> sessionTrusting(const QString& file) {
-  const std::optional<QByteArray> previous =
-      qEnvironmentVariableIsSet("SSL_CERT_FILE") ? std::optional(qgetenv("SSL_CERT_FILE"))
-                                                 : std::nullopt;
-  qputenv("SSL_CERT_FILE", file.toLocal8Bit());
-  auto session = std::make_unique<HttpSession>();
-  if (previous) {
-    qputenv("SSL_CERT_FILE", *previous);
-  } else {
-    qunsetenv("SSL_CERT_FILE");
-  }
-  return session;
-}
+using testing::sessionTrusting;
 
 class TlsServerTest : public ::testing::Test {
  protected:

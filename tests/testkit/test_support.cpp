@@ -19,6 +19,20 @@ bool runToEnd(Task<void> task, std::chrono::milliseconds limit) {
   return false;
 }
 
+std::unique_ptr<HttpSession> sessionTrusting(const QString& file) {
+  const std::optional<QByteArray> previous =
+      qEnvironmentVariableIsSet("SSL_CERT_FILE") ? std::optional(qgetenv("SSL_CERT_FILE"))
+                                                 : std::nullopt;
+  qputenv("SSL_CERT_FILE", file.toLocal8Bit());
+  auto session = std::make_unique<HttpSession>();
+  if (previous) {
+    qputenv("SSL_CERT_FILE", *previous);
+  } else {
+    qunsetenv("SSL_CERT_FILE");
+  }
+  return session;
+}
+
 QByteArray readFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -2,6 +2,7 @@
 // Helpers shared by the tests: driving tasks on the event loop, temporary settings files,
 // fixture paths.
 
+#include "platform/http_session.h"
 #include "platform/main_task.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillnest::testing {
@@ -34,6 +36,11 @@ std::optional<T> runToEnd(Task<T> task, std::chrono::milliseconds limit = std::c
   if (!runToEnd(wrapper(std::move(task), result), limit)) return std::nullopt;
   return result;
 }
+
+// A session that trusts, besides the system's certificates, those of the PEM file `file`, as
+// SSL_CERT_FILE makes it (sessions read the variable when they are made). The variable is put
+// back as it was.
+std::unique_ptr<HttpSession> sessionTrusting(const QString& file);
 
 // The whole of the file at `path`; empty when it cannot be read.
 QByteArray readFile(const QString& path);
