@@ -36,23 +36,6 @@ bool isOneLine(const QString& text) {
   return true;
 }
 
-std::string feedOf(const DiaryResponse& feed) {
-  std::string out = R"({"entries":[)";
-  bool first = true;
-  for (const DiaryEntry& entry : feed.entries) {
-    if (!first) out += ',';
-    first = false;
-    appendEntryJson(out, entry);
-  }
-  out += ']';
-  if (feed.updated) {
-    out += R"(,"updated":)";
-    appendJsonString(out, *feed.updated);
-  }
-  out += '}';
-  return out;
-}
-
 }  // namespace
 
 // The two decoders must agree exactly: the fast one may never accept what the thorough one
@@ -85,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const DiaryResponse& feed = std::get<DiaryResponse>(decoded);
 
-  const FeedDecodeResult again = decodeFeed(feedOf(feed));
+  const FeedDecodeResult again = decodeFeed(encodeFeed(feed));
   const auto* reread = std::get_if<DiaryResponse>(&again);
   if (!reread) broken("a decoded feed, encoded again, decodes");
   if (reread->entries.size() != feed.entries.size()) broken("as many entries again");

@@ -80,4 +80,24 @@ std::string encodeEntry(const DiaryEntry& entry) {
   return out;
 }
 
+void appendEntryArray(std::string& out, const std::vector<DiaryEntry>& entries) {
+  out += '[';
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) out += ',';
+    appendEntryJson(out, entries[i]);
+  }
+  out += ']';
+}
+
+std::string encodeFeed(const DiaryResponse& feed) {
+  std::string out = R"({"entries":)";
+  appendEntryArray(out, feed.entries);
+  if (feed.updated) {
+    out += R"(,"updated":)";
+    appendJsonString(out, *feed.updated);
+  }
+  out += '}';
+  return out;
+}
+
 }  // namespace quillnest

@@ -101,14 +101,9 @@ std::string asJson(const std::vector<DayGroup>& days) {
     appendJsonString(out, day.day.utf8());
     out += ",\"heading\":";
     appendJsonString(out, prettyDate(day.day.toQString()).toStdString());
-    out += ",\"entries\":[";
-    bool firstEntry = true;
-    for (const DiaryEntry& entry : day.entries) {
-      if (!firstEntry) out += ',';
-      firstEntry = false;
-      appendEntryJson(out, entry);
-    }
-    out += "]}";
+    out += ",\"entries\":";
+    appendEntryArray(out, day.entries);
+    out += '}';
   }
   out += "]}\n";
   return out;

@@ -37,13 +37,9 @@ void noteScreenWarnings(QtMsgType type, const QMessageLogContext& context, const
 }  // namespace
 
 QByteArray feedJson(const std::vector<DiaryEntryFields>& entries) {
-  std::string json = R"({"entries":[)";
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) json += ',';
-    appendEntryJson(json, DiaryEntry(entries[i]));
-  }
-  json += "]}";
-  return QByteArray::fromStdString(json);
+  DiaryResponse feed;
+  for (const DiaryEntryFields& fields : entries) feed.entries.emplace_back(fields);
+  return QByteArray::fromStdString(encodeFeed(feed));
 }
 
 ScriptedReply slowly(ScriptedReply reply, std::chrono::milliseconds duration) {
