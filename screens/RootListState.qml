@@ -34,14 +34,12 @@ Item {
 
         model: DiaryListModel { store: DiaryStore }
 
-        onDragEnded: if (listState.pullDistance > listState.indicatorRoom * 1.2)
-                         listState.refreshAction.start()
+        onDragEnded: listState.refreshAction.release(listState.pullDistance,
+                                                     listState.indicatorRoom)
 
         Connections {
             target: listState.refreshAction
-            function onRefreshingChanged() {
-                if (!listState.refreshAction.refreshing) list.returnToBounds()
-            }
+            function onFinished() { list.returnToBounds() }
         }
 
         header: Item {

@@ -75,8 +75,8 @@ Item {
             onTranslationChanged: if (active) sheet.dragOffset = Math.max(0, translation.y)
             onActiveChanged: {
                 if (active) return
-                const far = sheet.dragOffset > sheet.travel * 0.25 || centroid.velocity.y > 900
-                if (far) {
+                if (SheetGesture.dismissesOnRelease(sheet.dragOffset, sheet.travel,
+                                                    centroid.velocity.y)) {
                     // The sheet goes on down from where the finger left it.
                     sheet.animated = false
                     sheet.progress = Math.max(0, 1 - sheet.dragOffset / sheet.travel)

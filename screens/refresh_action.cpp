@@ -21,8 +21,13 @@ void RefreshAction::start() {
     if (self && self->handle_ == handle) {
       self->handle_.reset();
       emit self->refreshingChanged();
+      emit self->finished();
     }
   });
+}
+
+void RefreshAction::release(qreal distance, qreal indicatorRoom) {
+  if (distance > indicatorRoom * 1.2) start();
 }
 
 }  // namespace quillnest

@@ -28,10 +28,15 @@ class RefreshAction : public QObject {
 
   // While refreshing, a second start() is the same pull still being answered.
   Q_INVOKABLE void start();
+  // The list was let go of, pulled `distance` past its top: a pull past 1.2 times the room of
+  // the indicator starts a refresh.
+  Q_INVOKABLE void release(qreal distance, qreal indicatorRoom);
 
  signals:
   void storeChanged();
   void refreshingChanged();
+  // The refresh that a pull started has ended: the list may go back into place.
+  void finished();
 
  private:
   QPointer<DiaryStore> store_;
