@@ -46,16 +46,11 @@ Item {
             width: ListView.view.width
             height: Styles.largeTitleHeight
 
-            Text {
+            LargeTitle {
                 objectName: "largeTitle"
-                x: Styles.listInset
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 6
                 text: "日记"
-                textFormat: Text.PlainText
-                font.pixelSize: Styles.largeTitle
-                font.weight: Font.Bold
-                color: Styles.label
             }
         }
 

@@ -70,16 +70,11 @@ Item {
             }
 
             // The large title of the states that do not scroll.
-            Text {
+            LargeTitle {
                 objectName: "staticLargeTitle"
                 visible: screenState.mode !== RootState.List
-                x: Styles.listInset
                 y: Styles.largeTitleHeight - height - 6
                 text: "日记"
-                textFormat: Text.PlainText
-                font.pixelSize: Styles.largeTitle
-                font.weight: Font.Bold
-                color: Styles.label
             }
 
             Loader {

@@ -1,0 +1,11 @@
+import QtQuick
+import Quillnest
+
+// A screen's large title, at the top left as the phone draws it.
+Text {
+    x: Styles.listInset
+    textFormat: Text.PlainText
+    font.pixelSize: Styles.largeTitle
+    font.weight: Font.Bold
+    color: Styles.label
+}
