@@ -1,6 +1,5 @@
 #include "model/diary_text.h"
 #include "model/text_arena.h"
-#include "testkit/test_support.h"
 
 #include <QFile>
 #include <QProcess>

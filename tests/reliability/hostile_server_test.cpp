@@ -20,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::LocalHttpServer;
+using testing::unreachableText;
 using testing::LoggedMessages;
 using testing::refreshAndWatch;
 using testing::RefreshRun;
@@ -33,9 +34,6 @@ const QByteArray kFeed = R"({"entries":[
   {"id":"b","author":"kpm","date":"2026-03-01","title":"and me","done":[],"problems":["y"],"body":""}
 ]})";
 
-QString unreachable(Kind kind) {
-  return QStringLiteral("连不上：") + describeTransportFailure(kind);
-}
 
 ScriptedReply raw(QByteArray bytes) {
   ScriptedReply reply;
@@ -142,27 +140,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Misbehaviour{"NeverAnswers",
                      [](const ServedRequest&) { return ScriptedReply::silence(); },
-                     {unreachable(Kind::TimedOut)}},
+                     {unreachableText(Kind::TimedOut)}},
         Misbehaviour{"ClosesInTheMiddleOfTheBody",
                      [](const ServedRequest&) {
                        ScriptedReply reply = ScriptedReply::ok(kFeed);
                        reply.closeAfterBytes = 100;
                        return reply;
                      },
-                     {unreachable(Kind::ConnectionLost)}},
+                     {unreachableText(Kind::ConnectionLost)}},
         Misbehaviour{"SendsFewerBytesThanItsContentLength",
                      [](const ServedRequest&) {
                        return raw("HTTP/1.1 200 OK\r\nContent-Length: " +
                                   QByteArray::number(kFeed.size()) + "\r\n\r\n" + kHalfFeed);
                      },
-                     {unreachable(Kind::ConnectionLost)}},
+                     {unreachableText(Kind::ConnectionLost)}},
         Misbehaviour{"BreaksItsChunkedEncoding",
                      [](const ServedRequest&) {
                        return raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                                   "10\r\n{\"entries\":[]}  \r\nzz\r\n");
                      },
                      // Qt waits on the broken chunk; the close after it may reach it first.
-                     {unreachable(Kind::TimedOut), unreachable(Kind::ConnectionLost)}},
+                     {unreachableText(Kind::TimedOut), unreachableText(Kind::ConnectionLost)}},
         Misbehaviour{"SendsABodyThatIsNotUtf8",
                      [](const ServedRequest&) {
                        return ScriptedReply::ok(
@@ -173,17 +171,17 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const ServedRequest& request) {
                        return ScriptedReply::redirectTo(request.target);
                      },
-                     {unreachable(Kind::TooManyRedirects)}},
+                     {unreachableText(Kind::TooManyRedirects)}},
         Misbehaviour{"RedirectsToAnUnsupportedScheme",
                      [](const ServedRequest&) {
                        return ScriptedReply::redirectTo("gopher://127.0.0.1/entries");
                      },
-                     {unreachable(Kind::UnsupportedUrl)}},
+                     {unreachableText(Kind::UnsupportedUrl)}},
         Misbehaviour{"RedirectsToALocalFile",
                      [](const ServedRequest&) {
                        return ScriptedReply::redirectTo("file:///etc/hostname");
                      },
-                     {unreachable(Kind::UnsupportedUrl)}}),
+                     {unreachableText(Kind::UnsupportedUrl)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An answer of `size` bytes that the source makes as it goes, announced or not.
@@ -203,7 +201,7 @@ TEST_F(HostileServerTest, AnswersPastTheSizeCapEndAsTooLarge) {
   HttpSession session;
   auto store = storeWithEntries(session, 5s);
   const qint64 pastTheCap = HttpSession::kDefaultLargestBody + 1;
-  const QStringList tooLarge = {unreachable(Kind::AnswerTooLarge)};
+  const QStringList tooLarge = {unreachableText(Kind::AnswerTooLarge)};
 
   // Announced as larger than the cap: refused before the body is read.
   StreamingHttpServer announced([&] { return spaces(qint64(1) << 40, true); });

@@ -40,7 +40,7 @@ TEST_F(RealIdleTimeoutTest, ServerThatNeverAnswersTimesOut) {
   const testing::RefreshRun run = refreshFrom(server);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(store_->error().value_or(QString()),
-            QStringLiteral("连不上：") + describeTransportFailure(TransportFailure::Kind::TimedOut));
+            testing::unreachableText(TransportFailure::Kind::TimedOut));
   EXPECT_EQ(run.messagesAssigned, 1);
   EXPECT_FALSE(store_->loading());
   EXPECT_GT(run.loopTurnsWhileLoading, 0);

@@ -81,7 +81,7 @@ TEST_F(TlsServerTest, CertificatesItCannotVerifyFailTheSecureConnection) {
     const testing::RefreshRun run = refreshFrom(*c.session, *c.identity, server);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(store_->error().value_or(QString()),
-              QStringLiteral("连不上：") + describeTransportFailure(Kind::SecureConnectionFailed));
+              testing::unreachableText(Kind::SecureConnectionFailed));
     EXPECT_FALSE(store_->loading());
     EXPECT_TRUE(store_->entries().empty());
     EXPECT_FALSE(store_->lastUpdated());
@@ -109,7 +109,7 @@ TEST_F(TlsServerTest, ARedirectFromHttpsToHttpIsRefused) {
   const testing::RefreshRun run = refreshFrom(*session, certificates_->forLoopback, secure);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(store_->error().value_or(QString()),
-            QStringLiteral("连不上：") + describeTransportFailure(Kind::InsecureRedirect));
+            testing::unreachableText(Kind::InsecureRedirect));
   EXPECT_EQ(plain.requestCount(), 0);
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::LocalHttpServer;
+using testing::unreachableText;
 using testing::ScriptedReply;
 using testing::ServedRequest;
 
@@ -27,9 +28,6 @@ const QByteArray kFeed = R"({"entries":[
   {"id":"eight-b","author":"kpm","date":"2026-12-08","title":"8b","done":[],"problems":[],"body":""}
 ]})";
 
-QString failureText(TransportFailure::Kind kind, const QString& detail = {}) {
-  return QStringLiteral("连不上：") + describeTransportFailure(kind, detail);
-}
 
 // The store's announcements, as they came: "will" for objectWillChange, then each field's
 // new value when its change signal follows.
@@ -196,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [] { return QStringLiteral("连不上：第 1 条日记（id \"x\"）缺少 \"author\""); }},
         FailureEnd{"ConnectionRefused", [](LocalHttpServer&) { return closedPortAddress(); },
-                   [] { return failureText(TransportFailure::Kind::ConnectionRefused); }},
+                   [] { return unreachableText(TransportFailure::Kind::ConnectionRefused); }},
         FailureEnd{"AddressRejected",
                    [](LocalHttpServer&) { return QStringLiteral("http://127.0.0.1:1/a b"); },
                    [] { return QStringLiteral("地址格式不对"); }},
@@ -205,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                      s.setHandler([](const ServedRequest&) { return ScriptedReply::silence(); });
                      return s.url();
                    },
-                   [] { return failureText(TransportFailure::Kind::TimedOut); }, 300ms}),
+                   [] { return unreachableText(TransportFailure::Kind::TimedOut); }, 300ms}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiaryStoreTest, AnEmptyFeedEmptiesTheEntries) {
@@ -276,7 +274,7 @@ TEST_F(DiaryStoreTest, CancellingTheAwaitingTaskCancelsTheRequest) {
   ASSERT_TRUE(testing::spinUntil([&] { return server_.requestCount() == 1; }));
   handle->cancel();
   ASSERT_TRUE(testing::spinUntil([&] { return handle->isFinished(); }));
-  EXPECT_EQ(store->error(), failureText(TransportFailure::Kind::Cancelled));
+  EXPECT_EQ(store->error(), unreachableText(TransportFailure::Kind::Cancelled));
   EXPECT_FALSE(store->loading());
 }
 
@@ -305,7 +303,7 @@ TEST_F(DiaryStoreTest, AnEmptyAddressIsUsedAsItIsAndNeverReplacedByTheDefault) {
   const QString message = *store->error();
   // "/entries" is a relative reference: whichever way the parser takes it, no request goes out.
   EXPECT_TRUE(message == u"地址格式不对" ||
-              message == failureText(TransportFailure::Kind::UnsupportedUrl))
+              message == unreachableText(TransportFailure::Kind::UnsupportedUrl))
       << message.toStdString();
   EXPECT_EQ(defaults_.string(QStringLiteral("apiBase")), QString());
 }
@@ -319,7 +317,7 @@ TEST_F(DiaryStoreTest, WithNothingStoredTheDefaultAddressIsUsedAndNotWritten) {
   }
   auto store = makeStore();
   ASSERT_TRUE(refresh(*store));
-  EXPECT_EQ(store->error(), failureText(TransportFailure::Kind::HostNotFound, fallback.host()));
+  EXPECT_EQ(store->error(), unreachableText(TransportFailure::Kind::HostNotFound, fallback.host()));
   EXPECT_EQ(defaults_.string(QStringLiteral("apiBase")), std::nullopt);
 }
 

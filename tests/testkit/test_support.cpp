@@ -19,6 +19,10 @@ bool runToEnd(Task<void> task, std::chrono::milliseconds limit) {
   return false;
 }
 
+QString unreachableText(TransportFailure::Kind kind, const QString& detail) {
+  return QStringLiteral("连不上：") + describeTransportFailure(kind, detail);
+}
+
 std::unique_ptr<HttpSession> sessionTrusting(const QString& file) {
   const std::optional<QByteArray> previous =
       qEnvironmentVariableIsSet("SSL_CERT_FILE") ? std::optional(qgetenv("SSL_CERT_FILE"))

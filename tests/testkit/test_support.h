@@ -37,6 +37,10 @@ std::optional<T> runToEnd(Task<T> task, std::chrono::milliseconds limit = std::c
   return result;
 }
 
+// The store's message when a refresh got no answer of this kind: "连不上：" and the
+// transport failure's description.
+QString unreachableText(TransportFailure::Kind kind, const QString& detail = {});
+
 // A session that trusts, besides the system's certificates, those of the PEM file `file`, as
 // SSL_CERT_FILE makes it (sessions read the variable when they are made). The variable is put
 // back as it was.

@@ -67,7 +67,6 @@ class SampleServer {
   }
   QByteArray standardError() { return process_.readAllStandardError(); }
   qint64 processId() const { return process_.processId(); }
-  QProcess& process() { return process_; }
 
  private:
   QProcess process_;
