@@ -5,14 +5,14 @@ import Quillnest
 // One entry in full: the header (emoji, title, day), the things done, the problems and the
 // full text, each section present only when it has something. The screen title is the
 // author's name.
-Rectangle {
+NavigationPage {
     id: detail
 
     required property entryView entry
 
-    readonly property string navigationTitle: entry.displayName
-    readonly property bool barSeparatorVisible: scroll.contentY > 0
-    readonly property color barBackground: Styles.white
+    navigationTitle: entry.displayName
+    barSeparatorVisible: scroll.contentY > 0
+    barBackground: Styles.white
 
     color: Styles.white
 

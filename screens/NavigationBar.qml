@@ -2,24 +2,18 @@ import QtQuick
 import Quillnest
 
 // The bar of a navigation stack: the back control (a chevron and the previous screen's title)
-// or the page's leading item, the page's title in the middle, and its trailing item. A page
-// says what it shows through its own properties: navigationTitle, barLeading, barTrailing,
-// barBackground, barSeparatorVisible, and inlineTitleVisible when it shows a large title of
-// its own.
+// or the page's leading item, the page's title in the middle, and its trailing item, as the
+// page (a NavigationPage) says.
 Rectangle {
     id: bar
 
-    property Item page
+    property NavigationPage page
     property string backTitle
     property bool canGoBack: false
     signal backClicked()
 
-    readonly property bool titleInline: page && page.inlineTitleVisible !== undefined
-                                        ? page.inlineTitleVisible : true
-
     implicitHeight: Styles.barHeight
-    color: page && page.barBackground !== undefined ? page.barBackground
-                                                    : Styles.groupedBackground
+    color: page ? page.barBackground : Styles.groupedBackground
 
     Item {
         id: back
@@ -62,16 +56,15 @@ Rectangle {
         visible: !bar.canGoBack
         x: Styles.barItemInset - (item ? item.contentInset : 0)
         anchors.verticalCenter: parent.verticalCenter
-        sourceComponent: bar.page && bar.page.barLeading !== undefined ? bar.page.barLeading
-                                                                       : null
+        sourceComponent: bar.page ? bar.page.barLeading : null
     }
 
     Text {
         objectName: "barTitle"
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 2 * Math.max(back.width, 88))
-        visible: bar.titleInline
-        text: bar.page && bar.page.navigationTitle !== undefined ? bar.page.navigationTitle : ""
+        visible: !bar.page || bar.page.inlineTitleVisible
+        text: bar.page ? bar.page.navigationTitle : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: Styles.headline
@@ -84,8 +77,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: Styles.barItemInset - (item ? item.contentInset : 0)
         anchors.verticalCenter: parent.verticalCenter
-        sourceComponent: bar.page && bar.page.barTrailing !== undefined ? bar.page.barTrailing
-                                                                        : null
+        sourceComponent: bar.page ? bar.page.barTrailing : null
     }
 
     Rectangle {
@@ -93,7 +85,6 @@ Rectangle {
         width: parent.width
         height: 0.5
         color: Styles.separator
-        visible: bar.page && bar.page.barSeparatorVisible !== undefined
-                 && bar.page.barSeparatorVisible
+        visible: bar.page !== null && bar.page.barSeparatorVisible
     }
 }

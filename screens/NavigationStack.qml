@@ -23,13 +23,12 @@ Item {
         objectName: "navigationBar"
         z: 1
         width: parent.width
-        page: pages.currentItem
+        page: pages.currentItem as NavigationPage
         canGoBack: navigation.canGoBack
         backTitle: {
             if (!navigation.canGoBack) return ""
             const previous = pages.get(pages.depth - 2, T.StackView.DontLoad)
-            return previous && previous.navigationTitle !== undefined ? previous.navigationTitle
-                                                                      : ""
+            return previous ? previous.navigationTitle : ""
         }
         onBackClicked: navigation.pop()
     }

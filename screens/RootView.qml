@@ -27,16 +27,16 @@ Item {
     Component {
         id: rootPage
 
-        Rectangle {
+        NavigationPage {
             id: page
             objectName: "rootPage"
 
-            readonly property string navigationTitle: "日记"
-            readonly property bool inlineTitleVisible: content.item !== null
+            navigationTitle: "日记"
+            inlineTitleVisible: content.item !== null
                 && content.item.titleScrolledAway !== undefined && content.item.titleScrolledAway
-            readonly property bool barSeparatorVisible: inlineTitleVisible
-            readonly property color barBackground: Styles.groupedBackground
-            readonly property Component barLeading: Component {
+            barSeparatorVisible: inlineTitleVisible
+            barBackground: Styles.groupedBackground
+            barLeading: Component {
                 BarButton {
                     objectName: "refreshButton"
                     symbol: "arrow.clockwise"
@@ -44,7 +44,7 @@ Item {
                     onClicked: DiaryStore.startRefresh()
                 }
             }
-            readonly property Component barTrailing: Component {
+            barTrailing: Component {
                 BarButton {
                     objectName: "settingsButton"
                     symbol: "gearshape"

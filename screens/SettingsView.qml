@@ -20,12 +20,12 @@ Item {
     NavigationStack {
         anchors.fill: parent
         initialPage: Component {
-            Rectangle {
-                readonly property string navigationTitle: "设置"
+            NavigationPage {
+                navigationTitle: "设置"
                 // The sheet draws the background, with its rounded corners.
-                readonly property color barBackground: "transparent"
-                readonly property bool barSeparatorVisible: form.contentY > 0
-                readonly property Component barTrailing: Component {
+                barBackground: "transparent"
+                barSeparatorVisible: form.contentY > 0
+                barTrailing: Component {
                     BarButton {
                         objectName: "doneButton"
                         text: "完成"
