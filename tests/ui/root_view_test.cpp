@@ -157,12 +157,8 @@ TEST_F(RootViewTest, ListsTheDaysNewestFirstWithTheirHeadingsAndEachDayByAuthor)
   openListing({entry("wren-7", "wren", "2026-12-07"), entry("kpm-7", "kpm", "2026-12-07"),
                entry("odd", "lin", "某天"), entry("wren-8", "wren", "2026-12-08")});
 
-  std::vector<QQuickItem*> headings = screen().findAll("dayHeading");
-  std::sort(headings.begin(), headings.end(), [](QQuickItem* a, QQuickItem* b) {
-    return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-  });
   std::vector<QString> headingTexts;
-  for (QQuickItem* heading : headings) headingTexts.push_back(textOf(heading));
+  for (QQuickItem* heading : shownTopToBottom("dayHeading")) headingTexts.push_back(textOf(heading));
   // A day that is not a date is shown as it came, and sorts as text.
   EXPECT_EQ(headingTexts, (std::vector<QString>{"某天", "12月8日 星期二", "12月7日 星期一"}));
 
@@ -191,10 +187,7 @@ TEST_F(RootViewTest, RowsShowTheAuthorTitleAndOnlyTheBadgesThatCount) {
 
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.entry.id);
-    QQuickItem* row = nullptr;
-    for (QQuickItem* candidate : rows()) {
-      if (entryIdOf(candidate) == QString::fromStdString(c.entry.id)) row = candidate;
-    }
+    QQuickItem* row = rowFor(QString::fromStdString(c.entry.id));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(textOf(shown("rowEmoji", row)), c.emoji);
     EXPECT_EQ(textOf(shown("rowName", row)), c.name);

@@ -115,12 +115,19 @@ QString ScreenTest::textOf(QQuickItem* item) {
   return item ? item->property("text").toString() : QStringLiteral("<none>");
 }
 
-std::vector<QQuickItem*> ScreenTest::rows() {
-  std::vector<QQuickItem*> found = screen_->findAll(QStringLiteral("diaryRow"));
+std::vector<QQuickItem*> ScreenTest::shownTopToBottom(const QString& objectName) {
+  std::vector<QQuickItem*> found = screen_->findAll(objectName);
   std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
     return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
   });
   return found;
+}
+
+QQuickItem* ScreenTest::rowFor(const QString& id) {
+  for (QQuickItem* row : rows()) {
+    if (entryIdOf(row) == id) return row;
+  }
+  return nullptr;
 }
 
 QString ScreenTest::entryIdOf(QQuickItem* row) {
@@ -128,15 +135,15 @@ QString ScreenTest::entryIdOf(QQuickItem* row) {
 }
 
 bool ScreenTest::openEntry(const QString& id) {
-  for (QQuickItem* row : rows()) {
-    if (entryIdOf(row) != id) continue;
-    screen_->tap(row);
-    const bool opened = ScreenHarness::spinUntil([this] { return detailShown(); });
-    ScreenHarness::settle();
-    return opened;
+  QQuickItem* row = rowFor(id);
+  if (row == nullptr) {
+    ADD_FAILURE() << "no row for " << id.toStdString();
+    return false;
   }
-  ADD_FAILURE() << "no row for " << id.toStdString();
-  return false;
+  screen_->tap(row);
+  const bool opened = ScreenHarness::spinUntil([this] { return detailShown(); });
+  ScreenHarness::settle();
+  return opened;
 }
 
 bool ScreenTest::openSettings() {

@@ -51,9 +51,12 @@ class ScreenTest : public ::testing::Test {
   bool isShown(const QString& objectName, QQuickItem* within = nullptr);
   static QString textOf(QQuickItem* item);
 
-  // The list's rows, top to bottom, and the entry id each shows.
-  std::vector<QQuickItem*> rows();
+  // The items named `objectName` that are shown, top to bottom.
+  std::vector<QQuickItem*> shownTopToBottom(const QString& objectName);
+  // The list's rows, top to bottom, and the entry id each shows; the row of entry `id`, or null.
+  std::vector<QQuickItem*> rows() { return shownTopToBottom(QStringLiteral("diaryRow")); }
   static QString entryIdOf(QQuickItem* row);
+  QQuickItem* rowFor(const QString& id);
 
   bool openEntry(const QString& id);
   bool openSettings();
