@@ -158,7 +158,9 @@ TEST_F(RootViewTest, ListsTheDaysNewestFirstWithTheirHeadingsAndEachDayByAuthor)
                entry("odd", "lin", "某天"), entry("wren-8", "wren", "2026-12-08")});
 
   std::vector<QString> headingTexts;
-  for (QQuickItem* heading : shownTopToBottom("dayHeading")) headingTexts.push_back(textOf(heading));
+  for (QQuickItem* heading : shownTopToBottom("dayHeading")) {
+    headingTexts.push_back(textOf(heading));
+  }
   // A day that is not a date is shown as it came, and sorts as text.
   EXPECT_EQ(headingTexts, (std::vector<QString>{"某天", "12月8日 星期二", "12月7日 星期一"}));
 
