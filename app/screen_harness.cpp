@@ -7,9 +7,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest/qtestkeyboard.h>
+#include <QtTest/qtestmouse.h>
 #include <QtTest/qtestsystem.h>
 #include <QtTest/qtesttouch.h>
-#include <QtTest/qtestmouse.h>
 
 #include <algorithm>
 
@@ -92,8 +92,7 @@ void ScreenHarness::drag(QPointF from, QPointF to, std::chrono::milliseconds dur
 
 void ScreenHarness::type(const QString& text) {
   for (QChar character : text) {
-    QTest::sendKeyEvent(QTest::Click, window_, Qt::Key_unknown, QString(character),
-                        Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, window_, Qt::Key_unknown, QString(character), Qt::NoModifier);
   }
 }
 
@@ -102,8 +101,7 @@ void ScreenHarness::pressKey(int key, Qt::KeyboardModifiers modifiers) {
   QTest::keyClick(window_, static_cast<Qt::Key>(key), modifiers);
 }
 
-bool ScreenHarness::spinUntil(const std::function<bool()>& done,
-                              std::chrono::milliseconds limit) {
+bool ScreenHarness::spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   return processEventsUntil(done, limit);
 }
 

@@ -2,8 +2,8 @@
 // PNG files in OUTDIR, each driven the way a person would get there (taps, typing), against a
 // diary server of its own on 127.0.0.1. The user's own settings are never touched.
 
-#include "app/scripted_feed_server.h"
 #include "app/screen_harness.h"
+#include "app/scripted_feed_server.h"
 #include "platform/automation.h"
 #include "platform/user_defaults.h"
 #include "screens/app_look.h"
@@ -59,9 +59,7 @@ bool refreshed(ScreenHarness& screen) {
   return ScreenHarness::spinUntil([&] { return !screen.store().loading(); });
 }
 
-bool loaded(ScreenHarness& screen) {
-  return refreshed(screen) && screen.store().hasEntries();
-}
+bool loaded(ScreenHarness& screen) { return refreshed(screen) && screen.store().hasEntries(); }
 
 bool openEntry(ScreenHarness& screen, const QString& id) {
   if (!loaded(screen)) return false;

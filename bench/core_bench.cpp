@@ -77,8 +77,7 @@ std::size_t touchEveryString(simdjson::dom::element value) {
       sum += text.size() + (text.empty() ? 0 : static_cast<unsigned char>(text.front()));
       break;
     }
-    default:
-      sum += 1;
+    default: sum += 1;
   }
   return sum;
 }

@@ -211,17 +211,10 @@ class FeedWriter {
     out_ += '"';
     for (char c : text) {
       switch (c) {
-        case '"':
-          out_ += "\\\"";
-          break;
-        case '\\':
-          out_ += "\\\\";
-          break;
-        case '\n':
-          out_ += "\\n";
-          break;
-        default:
-          out_ += c;
+        case '"': out_ += "\\\""; break;
+        case '\\': out_ += "\\\\"; break;
+        case '\n': out_ += "\\n"; break;
+        default: out_ += c;
       }
     }
     out_ += '"';

@@ -3,8 +3,8 @@
 // Whatever the bytes, decoding gives a whole feed or a failure with a one-line description;
 // a decoded feed, written out again entry by entry, decodes to equal entries (and equal
 // hashes) with the same "updated". The fast in-place walk and the thorough DOM decoder agree
-// on every input: the same verdict and, byte for byte, the same entries. Crashes, hangs and leaks are the sanitizers' and
-// libFuzzer's to catch; a broken promise here aborts.
+// on every input: the same verdict and, byte for byte, the same entries. Crashes, hangs and leaks
+// are the sanitizers' and libFuzzer's to catch; a broken promise here aborts.
 
 #include "model/diary_entry.h"
 #include "model/dom_feed_decoder.h"

@@ -17,8 +17,8 @@ std::string toNfc(std::string_view utf8) {
   result.reserve(utf8.size());
   icu::StringByteSink<std::string> sink(&result);
   UErrorCode status = U_ZERO_ERROR;
-  nfcNormalizer().normalizeUTF8(
-      0, icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())), sink, nullptr, status);
+  nfcNormalizer().normalizeUTF8(0, icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())),
+                                sink, nullptr, status);
   if (U_FAILURE(status)) return std::string(utf8);
   return result;
 }

@@ -19,20 +19,14 @@ using simdjson::dom::element_type;
 
 QString typeName(element_type type) {
   switch (type) {
-    case element_type::ARRAY:
-      return QStringLiteral("数组");
-    case element_type::OBJECT:
-      return QStringLiteral("对象");
+    case element_type::ARRAY: return QStringLiteral("数组");
+    case element_type::OBJECT: return QStringLiteral("对象");
     case element_type::INT64:
     case element_type::UINT64:
-    case element_type::DOUBLE:
-      return QStringLiteral("数字");
-    case element_type::STRING:
-      return QStringLiteral("字符串");
-    case element_type::BOOL:
-      return QStringLiteral("布尔值");
-    case element_type::NULL_VALUE:
-      return QStringLiteral("null");
+    case element_type::DOUBLE: return QStringLiteral("数字");
+    case element_type::STRING: return QStringLiteral("字符串");
+    case element_type::BOOL: return QStringLiteral("布尔值");
+    case element_type::NULL_VALUE: return QStringLiteral("null");
   }
   return QStringLiteral("未知类型");
 }
@@ -71,17 +65,12 @@ QString describeParseError(simdjson::error_code code, std::string_view body) {
   }
   // The plain reader accepted what the fast one did not: say what the fast one saw.
   switch (code) {
-    case simdjson::NUMBER_ERROR:
-      return QStringLiteral("不是有效的 JSON：有数字超出可读的范围");
-    case simdjson::DEPTH_ERROR:
-      return QStringLiteral("不是有效的 JSON：嵌套太深");
+    case simdjson::NUMBER_ERROR: return QStringLiteral("不是有效的 JSON：有数字超出可读的范围");
+    case simdjson::DEPTH_ERROR: return QStringLiteral("不是有效的 JSON：嵌套太深");
     case simdjson::CAPACITY:
-    case simdjson::MEMALLOC:
-      return QStringLiteral("内容太大，无法读取");
-    case simdjson::UTF8_ERROR:
-      return QStringLiteral("不是有效的 UTF-8");
-    case simdjson::STRING_ERROR:
-      return QStringLiteral("不是有效的 JSON：有无法读取的字符串");
+    case simdjson::MEMALLOC: return QStringLiteral("内容太大，无法读取");
+    case simdjson::UTF8_ERROR: return QStringLiteral("不是有效的 UTF-8");
+    case simdjson::STRING_ERROR: return QStringLiteral("不是有效的 JSON：有无法读取的字符串");
     default:
       return QStringLiteral("不是有效的 JSON（%1）")
           .arg(QString::fromUtf8(simdjson::error_message(code)));
@@ -229,7 +218,7 @@ class Decoder {
 
   std::shared_ptr<TextArena> arena_;
   TextInterner interner_{*arena_};  // one copy of each day and author, as the fast walk keeps
-  std::vector<DiaryText> items_;  // scratch for one list
+  std::vector<DiaryText> items_;    // scratch for one list
   std::optional<FeedDecodeFailure> failure_;
 };
 

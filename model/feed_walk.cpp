@@ -86,8 +86,7 @@ int entryMemberName(Field& field) {
     case 'b':
       if (rawNameIs(raw, "body")) return kBody;
       break;
-    default:
-      break;
+    default: break;
   }
   return escapedName(field, entryMemberIndex);
 }

@@ -146,7 +146,8 @@ class Reader {
     }
     if (!atEnd() && peek() == '.') {
       ++pos_;
-      if (atEnd() || !isDigit(peek())) return fail(QStringLiteral("数字格式不对：小数点后缺少数字"));
+      if (atEnd() || !isDigit(peek()))
+        return fail(QStringLiteral("数字格式不对：小数点后缺少数字"));
       while (!atEnd() && isDigit(peek())) ++pos_;
     }
     if (!atEnd() && (peek() == 'e' || peek() == 'E')) {
@@ -167,7 +168,8 @@ class Reader {
         ++pos_;
         return std::nullopt;
       }
-      if (c < 0x20) return fail(QStringLiteral("字符串中有未转义的控制字符 %1").arg(describeByte(c)));
+      if (c < 0x20)
+        return fail(QStringLiteral("字符串中有未转义的控制字符 %1").arg(describeByte(c)));
       if (c == '\\') {
         if (auto error = escape()) return error;
       } else if (c < 0x80) {
@@ -184,9 +186,14 @@ class Reader {
     if (atEnd()) return fail(QStringLiteral("字符串没有结束"));
     const unsigned char c = peek();
     switch (c) {
-      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
-        ++pos_;
-        return std::nullopt;
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't': ++pos_; return std::nullopt;
       case 'u': {
         ++pos_;
         auto unit = hex4();
@@ -215,8 +222,8 @@ class Reader {
       }
       default:
         pos_ = start;
-        return fail(QStringLiteral("无效的转义序列“\\%1”").arg(c >= 0x21 && c < 0x7f ? QString(QChar(c))
-                                                                             : describeByte(c)));
+        return fail(QStringLiteral("无效的转义序列“\\%1”")
+                        .arg(c >= 0x21 && c < 0x7f ? QString(QChar(c)) : describeByte(c)));
     }
   }
 

@@ -173,12 +173,9 @@ TextForm classifyText(std::string_view utf8) {
 
 JsonStringScan scanJsonString(std::string_view raw) {
   switch (scan<true>(raw)) {
-    case Scan::AllInert:
-      return {false, TextForm::Nfc};
-    case Scan::Backslash:
-      return {true, TextForm::Other};
-    case Scan::NotAllInert:
-      break;
+    case Scan::AllInert: return {false, TextForm::Nfc};
+    case Scan::Backslash: return {true, TextForm::Other};
+    case Scan::NotAllInert: break;
   }
   // Rare: a character that only ICU can judge. The rest may still hold an escape.
   if (raw.find('\\') != std::string_view::npos) return {true, TextForm::Other};

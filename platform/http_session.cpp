@@ -34,28 +34,18 @@ bool answerFellThrough(QNetworkReply::NetworkError error) {
 
 Kind kindOf(QNetworkReply::NetworkError error) {
   switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-      return Kind::ConnectionRefused;
-    case QNetworkReply::HostNotFoundError:
-      return Kind::HostNotFound;
-    case QNetworkReply::TimeoutError:
-      return Kind::TimedOut;
-    case QNetworkReply::SslHandshakeFailedError:
-      return Kind::SecureConnectionFailed;
+    case QNetworkReply::ConnectionRefusedError: return Kind::ConnectionRefused;
+    case QNetworkReply::HostNotFoundError: return Kind::HostNotFound;
+    case QNetworkReply::TimeoutError: return Kind::TimedOut;
+    case QNetworkReply::SslHandshakeFailedError: return Kind::SecureConnectionFailed;
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-      return Kind::ConnectionLost;
-    case QNetworkReply::OperationCanceledError:
-      return Kind::Cancelled;
-    case QNetworkReply::ProtocolUnknownError:
-      return Kind::UnsupportedUrl;
-    case QNetworkReply::TooManyRedirectsError:
-      return Kind::TooManyRedirects;
-    case QNetworkReply::InsecureRedirectError:
-      return Kind::InsecureRedirect;
-    default:
-      return Kind::Other;
+    case QNetworkReply::NetworkSessionFailedError: return Kind::ConnectionLost;
+    case QNetworkReply::OperationCanceledError: return Kind::Cancelled;
+    case QNetworkReply::ProtocolUnknownError: return Kind::UnsupportedUrl;
+    case QNetworkReply::TooManyRedirectsError: return Kind::TooManyRedirects;
+    case QNetworkReply::InsecureRedirectError: return Kind::InsecureRedirect;
+    default: return Kind::Other;
   }
 }
 

@@ -79,8 +79,8 @@ inline void resumeOnMainThread(std::coroutine_handle<> handle) {
   if (onMainThread()) {
     handle.resume();
   } else {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
   }
 }
 

@@ -67,9 +67,7 @@ std::shared_ptr<Loading> loadingFor(const QString& certificateFile) {
 
 }  // namespace
 
-void prepareTrustedTlsConfiguration(const QString& certificateFile) {
-  loadingFor(certificateFile);
-}
+void prepareTrustedTlsConfiguration(const QString& certificateFile) { loadingFor(certificateFile); }
 
 Task<std::optional<QSslConfiguration>> trustedTlsConfiguration(QString certificateFile) {
   const std::shared_ptr<Loading> loading = loadingFor(certificateFile);

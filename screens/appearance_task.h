@@ -36,7 +36,8 @@ class AppearanceTask : public QObject {
  private:
   QPointer<DiaryStore> store_;
   bool inView_ = false;
-  TaskHandle handle_;  // of the refresh this appearance started; cancelling a finished one does nothing
+  TaskHandle
+      handle_;  // of the refresh this appearance started; cancelling a finished one does nothing
 };
 
 }  // namespace quillnest

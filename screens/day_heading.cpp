@@ -50,8 +50,7 @@ icu::Locale gregorianDefaultLocale() {
 // 2018-11-04 at 01:00).
 std::optional<UDate> startOfDay(const icu::UnicodeString& day, const icu::TimeZone& zone) {
   UErrorCode status = U_ZERO_ERROR;
-  icu::SimpleDateFormat parser(icu::UnicodeString(u"yyyy-MM-dd"), gregorianDefaultLocale(),
-                               status);
+  icu::SimpleDateFormat parser(icu::UnicodeString(u"yyyy-MM-dd"), gregorianDefaultLocale(), status);
   if (U_FAILURE(status)) return std::nullopt;
   parser.setLenient(false);
   parser.setTimeZone(zone);
@@ -63,8 +62,7 @@ std::optional<UDate> startOfDay(const icu::UnicodeString& day, const icu::TimeZo
 
 std::optional<QString> chineseHeading(UDate instant, const icu::TimeZone& zone) {
   UErrorCode status = U_ZERO_ERROR;
-  icu::SimpleDateFormat formatter(icu::UnicodeString(u"M月d日 EEEE"), icu::Locale("zh_CN"),
-                                  status);
+  icu::SimpleDateFormat formatter(icu::UnicodeString(u"M月d日 EEEE"), icu::Locale("zh_CN"), status);
   if (U_FAILURE(status)) return std::nullopt;
   formatter.setTimeZone(zone);
   icu::UnicodeString heading;

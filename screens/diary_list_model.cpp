@@ -42,16 +42,11 @@ QVariant DiaryListModel::data(const QModelIndex& index, int role) const {
   }
   const Row& row = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case EntryRole:
-      return QVariant::fromValue(EntryView(row.entry));
-    case DayRole:
-      return row.day;
-    case FirstInDayRole:
-      return row.firstInDay;
-    case LastInDayRole:
-      return row.lastInDay;
-    default:
-      return {};
+    case EntryRole: return QVariant::fromValue(EntryView(row.entry));
+    case DayRole: return row.day;
+    case FirstInDayRole: return row.firstInDay;
+    case LastInDayRole: return row.lastInDay;
+    default: return {};
   }
 }
 

@@ -15,8 +15,8 @@ void RootState::setStore(DiaryStore* store) {
   if (store_) disconnect(store_, nullptr, this, nullptr);
   store_ = store;
   if (store_) {
-    for (auto signal : {&DiaryStore::entriesChanged, &DiaryStore::loadingChanged,
-                        &DiaryStore::errorChanged}) {
+    for (auto signal :
+         {&DiaryStore::entriesChanged, &DiaryStore::loadingChanged, &DiaryStore::errorChanged}) {
       connect(store_, signal, this, &RootState::changed);
     }
   }
@@ -34,9 +34,7 @@ QString RootState::emptyText() const {
   return QStringLiteral("还没有日记");
 }
 
-bool RootState::showsErrorBanner() const {
-  return mode() == Mode::List && store_->hasError();
-}
+bool RootState::showsErrorBanner() const { return mode() == Mode::List && store_->hasError(); }
 
 QString RootState::errorText() const { return store_ ? store_->errorText() : QString(); }
 

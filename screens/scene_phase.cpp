@@ -8,13 +8,10 @@ namespace quillnest {
 
 ScenePhase scenePhaseFor(Qt::ApplicationState state) {
   switch (state) {
-    case Qt::ApplicationActive:
-      return ScenePhase::Active;
-    case Qt::ApplicationInactive:
-      return ScenePhase::Inactive;
+    case Qt::ApplicationActive: return ScenePhase::Active;
+    case Qt::ApplicationInactive: return ScenePhase::Inactive;
     case Qt::ApplicationHidden:
-    case Qt::ApplicationSuspended:
-      return ScenePhase::Background;
+    case Qt::ApplicationSuspended: return ScenePhase::Background;
   }
   return ScenePhase::Background;
 }

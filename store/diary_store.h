@@ -93,5 +93,4 @@ class DiaryStore : public QObject {
   std::optional<QDateTime> lastUpdated_;
 };
 
-
 }  // namespace quillnest

@@ -81,7 +81,8 @@ QString asList(const std::vector<DayGroup>& days) {
     for (const DiaryEntry& entry : day.entries) {
       const AuthorIdentity identity = authorIdentity(entry.author().toQString());
       out += QStringLiteral("  ") + identity.emoji + u' ' + oneLine(identity.displayName);
-      if (!entry.done().isEmpty()) out += QStringLiteral(" · ") + doneBadgeText(entry.done().size());
+      if (!entry.done().isEmpty())
+        out += QStringLiteral(" · ") + doneBadgeText(entry.done().size());
       if (!entry.problems().isEmpty()) {
         out += QStringLiteral(" · ") + problemsBadgeText(entry.problems().size());
       }

@@ -144,8 +144,8 @@ std::string hex64(uint64_t value) {
 // Any of the three forms that HTTP recipients must accept (IMF-fixdate, RFC 850, asctime).
 // The program never sets a locale, so strptime reads English names.
 std::optional<time_t> parseHttpDate(const std::string& text) {
-  static constexpr const char* kForms[] = {"%a, %d %b %Y %H:%M:%S GMT",
-                                           "%A, %d-%b-%y %H:%M:%S GMT", "%a %b %e %H:%M:%S %Y"};
+  static constexpr const char* kForms[] = {"%a, %d %b %Y %H:%M:%S GMT", "%A, %d-%b-%y %H:%M:%S GMT",
+                                           "%a %b %e %H:%M:%S %Y"};
   for (const char* form : kForms) {
     std::tm utc{};
     const char* end = strptime(text.c_str(), form, &utc);
@@ -347,8 +347,8 @@ void serveEntries(LiveFeed& feed, const httplib::Request& request, httplib::Resp
     response.status = 304;
     // Left alone, the library would send "Content-Length: 0", which a 304 may not carry: if
     // present, it must be the length that the 200 answer would have had.
-    response.set_header("Content-Length", std::to_string(gzip ? snapshot->gzip->size()
-                                                              : snapshot->bytes.size()));
+    response.set_header("Content-Length",
+                        std::to_string(gzip ? snapshot->gzip->size() : snapshot->bytes.size()));
     return;
   }
   if (gzip) {
@@ -449,8 +449,8 @@ int main(int argc, char** argv) {
 
   errno = 0;
   int port = options.port;
-  const bool bound = port == 0 ? (port = server.bind_to_any_port(kHost)) > 0
-                               : server.bind_to_port(kHost, port);
+  const bool bound =
+      port == 0 ? (port = server.bind_to_any_port(kHost)) > 0 : server.bind_to_port(kHost, port);
   if (!bound) {
     const int cause = errno;
     std::cerr << kProgram << ": cannot listen on " << kHost << ":" << options.port;

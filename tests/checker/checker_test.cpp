@@ -165,7 +165,8 @@ TEST_F(CheckerTest, ShowsTheBundledSampleDiary) {
   serve(ScriptedReply::ok(sample.readAll()));
   const Outcome outcome = run({QStringLiteral("--json"), base()});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-  const QJsonArray days = QJsonDocument::fromJson(outcome.out.toUtf8()).object().value(u"days").toArray();
+  const QJsonArray days =
+      QJsonDocument::fromJson(outcome.out.toUtf8()).object().value(u"days").toArray();
   ASSERT_GE(days.size(), 7);
   QString previous;
   for (const auto& day : days) {

@@ -17,12 +17,12 @@ TEST(AuthorIdentity, KnownHandlesAndTheFallback) {
   const Case cases[] = {
       {QStringLiteral("wren"), QStringLiteral("阿竹"), QStringLiteral("\U0001F41F")},
       {QStringLiteral("kpm"), QStringLiteral("KPM"), QStringLiteral("\U0001F916")},
-      {QStringLiteral("Wren"), QStringLiteral("Wren"), memo},      // no case folding
-      {QStringLiteral("KPM"), QStringLiteral("KPM"), memo},        // the name, not the handle
-      {QStringLiteral(" wren"), QStringLiteral(" wren"), memo},    // no trimming
+      {QStringLiteral("Wren"), QStringLiteral("Wren"), memo},    // no case folding
+      {QStringLiteral("KPM"), QStringLiteral("KPM"), memo},      // the name, not the handle
+      {QStringLiteral(" wren"), QStringLiteral(" wren"), memo},  // no trimming
       {QStringLiteral("kpm\n"), QStringLiteral("kpm\n"), memo},
-      {QStringLiteral("wrenn"), QStringLiteral("wrenn"), memo},    // no prefix match
-      {QString(), QString(), memo},                                // the empty handle
+      {QStringLiteral("wrenn"), QStringLiteral("wrenn"), memo},  // no prefix match
+      {QString(), QString(), memo},                              // the empty handle
       {QStringLiteral("小周"), QStringLiteral("小周"), memo},
   };
   for (const auto& c : cases) {

@@ -10,8 +10,12 @@ namespace quillnest {
 namespace {
 
 DiaryEntryFields sampleFields() {
-  return {"e-1", "wren", "2026-12-17", "修好登录页的闪退",
-          {"复现了崩溃", "补了测试", "补了测试"}, {"CI 很慢", "证书过期"},
+  return {"e-1",
+          "wren",
+          "2026-12-17",
+          "修好登录页的闪退",
+          {"复现了崩溃", "补了测试", "补了测试"},
+          {"CI 很慢", "证书过期"},
           "第一行\n第二行 \"引号\" \\ 反斜杠\t制表\u0001控制 \U0001F41F"};
 }
 
@@ -67,7 +71,8 @@ TEST(DiaryEntry, EncodesAllSevenMembersAndDecodesBackEqual) {
     }
     const auto decoded = decodeFeed("{\"entries\":[" + json + "]}");
     ASSERT_TRUE(std::holds_alternative<DiaryResponse>(decoded))
-        << std::get<FeedDecodeFailure>(decoded).description.toStdString() << "\n" << json;
+        << std::get<FeedDecodeFailure>(decoded).description.toStdString() << "\n"
+        << json;
     const auto& back = std::get<DiaryResponse>(decoded).entries;
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0], entry);
@@ -78,9 +83,9 @@ TEST(DiaryEntry, EncodesAllSevenMembersAndDecodesBackEqual) {
 TEST(DiaryEntry, CopiesShareTheFeedStorageAndOutliveTheFeed) {
   DiaryEntry copy;
   {
-    auto decoded = decodeFeed(
-        R"({"entries":[{"id":"a","author":"kpm","date":"2026-12-01","title":"t",)"
-        R"("done":["x"],"problems":[],"body":"b"}]})");
+    auto decoded =
+        decodeFeed(R"({"entries":[{"id":"a","author":"kpm","date":"2026-12-01","title":"t",)"
+                   R"("done":["x"],"problems":[],"body":"b"}]})");
     copy = std::get<DiaryResponse>(decoded).entries.at(0);
   }
   EXPECT_EQ(copy.id().utf8(), "a");

@@ -16,12 +16,12 @@ TEST(DiaryText, CanonicallyEquivalentTextsAreEqualAndHashAlike) {
     const char* b;
   };
   const Case cases[] = {
-      {"caf\u00e9", "cafe\u0301"},                    // composed and decomposed
-      {"\u1e69", "s\u0323\u0307"},                    // two marks, NFC reorders
-      {"\u1e69", "s\u0307\u0323"},                    // marks in the other order
-      {"\u212b", "\u00c5"},                           // angstrom sign is a singleton
-      {"\uac00", "\u1100\u1161"},                     // Hangul syllable and its jamo
-      {"2026-12-0\u0301", "2026-12-0\u0301"},         // same bytes, not NFC
+      {"caf\u00e9", "cafe\u0301"},             // composed and decomposed
+      {"\u1e69", "s\u0323\u0307"},             // two marks, NFC reorders
+      {"\u1e69", "s\u0307\u0323"},             // marks in the other order
+      {"\u212b", "\u00c5"},                    // angstrom sign is a singleton
+      {"\uac00", "\u1100\u1161"},              // Hangul syllable and its jamo
+      {"2026-12-0\u0301", "2026-12-0\u0301"},  // same bytes, not NFC
   };
   for (const auto& c : cases) {
     const DiaryText a = arena.copyText(c.a), b = arena.copyText(c.b);
@@ -36,14 +36,12 @@ TEST(DiaryText, OrdersByCodePointOfTheNormalisedText) {
   // Each text is smaller than the next.
   const char* ascending[] = {
       "",
-      "Zed",            // upper case before lower case: no folding
-      "a",
-      "a b",
-      "ab",
-      "cafe\u0301",     // NFC U+00E9 sorts after every ASCII letter
+      "Zed",  // upper case before lower case: no folding
+      "a",          "a b", "ab",
+      "cafe\u0301",  // NFC U+00E9 sorts after every ASCII letter
       "\u00ff",
-      "\uff10",         // a BMP character above U+E000 ...
-      "\U0001F41F",     // ... sorts below a supplementary one (UTF-16 order would not)
+      "\uff10",      // a BMP character above U+E000 ...
+      "\U0001F41F",  // ... sorts below a supplementary one (UTF-16 order would not)
   };
   for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
     const DiaryText smaller = arena.copyText(ascending[i]);

@@ -48,12 +48,18 @@ std::string withMember(const std::string& member, const std::string& value) {
   for (; end < members.size(); ++end) {
     const char c = members[end];
     if (inString) {
-      if (c == '\\') ++end;
-      else if (c == '"') inString = false;
-    } else if (c == '"') inString = true;
-    else if (c == '[') ++depth;
-    else if (c == ']') --depth;
-    else if (c == ',' && depth == 0) break;
+      if (c == '\\')
+        ++end;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"')
+      inString = true;
+    else if (c == '[')
+      ++depth;
+    else if (c == ']')
+      --depth;
+    else if (c == ',' && depth == 0)
+      break;
   }
   if (value.empty()) {
     members.erase(start, end - start + (end < members.size() ? 1 : 0));
@@ -67,8 +73,7 @@ std::string withMember(const std::string& member, const std::string& value) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FeedDecoderFailures,
     ::testing::Values(
-        FailureCase{"EmptyBody", "", {"空"}},
-        FailureCase{"Whitespace", " \n", {"空"}},
+        FailureCase{"EmptyBody", "", {"空"}}, FailureCase{"Whitespace", " \n", {"空"}},
         FailureCase{"NotJson", R"({"entries": [})", {"JSON", "字节偏移 13"}},
         FailureCase{"TrailingGarbage", R"({"entries": []} x)", {"多余", "字节偏移 16"}},
         FailureCase{"InvalidUtf8", "{\"entries\": [], \"x\": \"\xff\"}", {"UTF-8", "字节偏移 22"}},
@@ -78,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EntriesNull", R"({"entries": null})", {"\"entries\"", "null"}},
         FailureCase{"EntriesObject", R"({"entries": {}})", {"\"entries\"", "对象"}},
         FailureCase{"EntriesCapitalised", R"({"Entries": []})", {"缺少 \"entries\""}},
-        FailureCase{"EntryNotObject", R"({"entries": [)" + entry() + R"(, 3]})",
-                    {"第 2 条", "数字"}},
+        FailureCase{
+            "EntryNotObject", R"({"entries": [)" + entry() + R"(, 3]})", {"第 2 条", "数字"}},
         FailureCase{"MissingBody", withMember("body", ""), {"第 2 条", "e-9", "缺少 \"body\""}},
         FailureCase{"MissingId", withMember("id", ""), {"第 2 条", "缺少 \"id\""}},
         FailureCase{"IdNumber", withMember("id", "17"), {"第 2 条", "\"id\"", "数字"}},
@@ -90,9 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"缺少 \"title\""}},
         FailureCase{"DoneNull", withMember("done", "null"), {"\"done\"", "null"}},
         FailureCase{"DoneString", withMember("done", "\"a\""), {"\"done\"", "字符串"}},
-        FailureCase{"DoneItemNumber", withMember("done", "[\"a\", 2]"),
-                    {"\"done\"", "第 2 项", "数字"}},
-        FailureCase{"ProblemsItemNull", withMember("problems", "[null]"),
+        FailureCase{
+            "DoneItemNumber", withMember("done", "[\"a\", 2]"), {"\"done\"", "第 2 项", "数字"}},
+        FailureCase{"ProblemsItemNull",
+                    withMember("problems", "[null]"),
                     {"\"problems\"", "第 1 项", "null"}},
         FailureCase{"AuthorBool", withMember("author", "true"), {"\"author\"", "布尔值"}},
         FailureCase{"UpdatedNumber", R"({"entries": [], "updated": 5})", {"\"updated\"", "数字"}},
@@ -164,8 +170,8 @@ TEST(FeedDecoder, AcceptsEmptyTextsListsAndFeeds) {
 }
 
 TEST(FeedDecoder, DeepNestingFailsWithoutExhaustingTheStack) {
-  const std::string deep = "{\"entries\":[],\"x\":" + std::string(100000, '[') +
-                           std::string(100000, ']') + "}";
+  const std::string deep =
+      "{\"entries\":[],\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
   const FeedDecodeResult result = decodeFeed(deep);
   ASSERT_TRUE(std::holds_alternative<FeedDecodeFailure>(result));
   EXPECT_TRUE(std::get<FeedDecodeFailure>(result).description.contains(QStringLiteral("嵌套")));

@@ -19,9 +19,11 @@ bool decodes(const QByteArray& body) {
 }
 
 TEST(JsonConformance, AcceptsValidAndRejectsInvalidTexts) {
-  const QString folder = testing::sharedDataPath(QStringLiteral("conformance/json-test-suite/test_parsing"));
+  const QString folder =
+      testing::sharedDataPath(QStringLiteral("conformance/json-test-suite/test_parsing"));
   if (folder.isEmpty()) GTEST_SKIP() << "the shared conformance data are not beside this checkout";
-  const QStringList files = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  const QStringList files =
+      QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
   ASSERT_FALSE(files.isEmpty());
 
   for (const QString& name : files) {
@@ -31,9 +33,10 @@ TEST(JsonConformance, AcceptsValidAndRejectsInvalidTexts) {
     const QByteArray embedded = "{\"entries\": [], \"x\": " + text + "}";
     const std::string label = name.toStdString();
     // The plain reader that says where a text breaks must agree with the suite too.
-    const bool located = locateJsonSyntaxError(
-                             std::string_view(text.constData(), static_cast<std::size_t>(text.size())))
-                             .has_value();
+    const bool located =
+        locateJsonSyntaxError(
+            std::string_view(text.constData(), static_cast<std::size_t>(text.size())))
+            .has_value();
     if (name.startsWith(u"y_")) {
       EXPECT_TRUE(decodes(embedded)) << label;
       EXPECT_FALSE(located) << label;

@@ -8,7 +8,6 @@
 #include "model/feed_walk.h"
 #include "testkit/test_support.h"
 
-
 #include <QDir>
 #include <QFile>
 
@@ -148,14 +147,9 @@ TEST(FastDecoding, AgreesOnDamagedFeeds) {
     for (int change = 0, changes = 1 + static_cast<int>(next() % 3); change < changes; ++change) {
       const std::size_t at = next() % damaged.size();
       switch (next() % 3) {
-        case 0:
-          damaged[at] = replacements[next() % sizeof replacements];
-          break;
-        case 1:
-          damaged.erase(at, 1);
-          break;
-        default:
-          damaged.insert(at, 1, replacements[next() % sizeof replacements]);
+        case 0: damaged[at] = replacements[next() % sizeof replacements]; break;
+        case 1: damaged.erase(at, 1); break;
+        default: damaged.insert(at, 1, replacements[next() % sizeof replacements]);
       }
     }
     const FeedDecodeResult thorough = decodeFeedWithDom(damaged);

@@ -165,8 +165,8 @@ TEST_F(HttpCacheTest, TheSharedSessionRevalidatesWhatItKept) {
   const QByteArray feed = R"({"entries":[],"updated":"2026-12-18"})";
   server_.serve(feed, {{"ETag", "\"v1\""}, {"Vary", "Accept-Encoding"}}, true);
   for (int i = 0; i < 2; ++i) {
-    const auto result = testing::runToEnd(
-        HttpSession::shared().get(QUrl(server_.url()), std::chrono::seconds(10)));
+    const auto result =
+        testing::runToEnd(HttpSession::shared().get(QUrl(server_.url()), std::chrono::seconds(10)));
     ASSERT_TRUE(result);
     const auto* answer = std::get_if<HttpAnswer>(&*result);
     ASSERT_NE(answer, nullptr);
@@ -183,8 +183,9 @@ TEST_F(HttpCacheTest, ARevalidationThatAnnouncesTheFullLengthHoldsNoBody) {
   const QByteArray feed(600, ' ');
   LocalHttpServer server([&](const ServedRequest& request) {
     if (request.header("If-None-Match") == "\"v1\"") {
-      return ScriptedReply::withStatus(304).addHeader("ETag", "\"v1\"").addHeader(
-          "Content-Length", "5000");
+      return ScriptedReply::withStatus(304)
+          .addHeader("ETag", "\"v1\"")
+          .addHeader("Content-Length", "5000");
     }
     return ScriptedReply::ok(feed).addHeader("ETag", "\"v1\"");
   });

@@ -20,20 +20,19 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::LocalHttpServer;
-using testing::unreachableText;
 using testing::LoggedMessages;
 using testing::refreshAndWatch;
 using testing::RefreshRun;
 using testing::ScriptedReply;
 using testing::ServedRequest;
 using testing::StreamingHttpServer;
+using testing::unreachableText;
 using Kind = TransportFailure::Kind;
 
 const QByteArray kFeed = R"({"entries":[
   {"id":"a","author":"wren","date":"2026-03-02","title":"keep me","done":["x"],"problems":[],"body":""},
   {"id":"b","author":"kpm","date":"2026-03-01","title":"and me","done":[],"problems":["y"],"body":""}
 ]})";
-
 
 ScriptedReply raw(QByteArray bytes) {
   ScriptedReply reply;
@@ -156,8 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {unreachableText(Kind::ConnectionLost)}},
         Misbehaviour{"BreaksItsChunkedEncoding",
                      [](const ServedRequest&) {
-                       return raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                  "10\r\n{\"entries\":[]}  \r\nzz\r\n");
+                       return raw(
+                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                           "10\r\n{\"entries\":[]}  \r\nzz\r\n");
                      },
                      // Qt waits on the broken chunk; the close after it may reach it first.
                      {unreachableText(Kind::TimedOut), unreachableText(Kind::ConnectionLost)}},
@@ -166,22 +166,21 @@ INSTANTIATE_TEST_SUITE_P(
                        return ScriptedReply::ok(
                            "{\"entries\":[],\"updated\":\"\xff\xfe\xe9t\xe9\"}");
                      },
-                     {QStringLiteral("连不上：不是有效的 JSON：不是有效的 UTF-8（字节 0xFF）（字节偏移 25）")}},
-        Misbehaviour{"RedirectsInALoop",
-                     [](const ServedRequest& request) {
-                       return ScriptedReply::redirectTo(request.target);
-                     },
-                     {unreachableText(Kind::TooManyRedirects)}},
+                     {QStringLiteral(
+                         "连不上：不是有效的 JSON：不是有效的 UTF-8（字节 0xFF）（字节偏移 25）")}},
+        Misbehaviour{
+            "RedirectsInALoop",
+            [](const ServedRequest& request) { return ScriptedReply::redirectTo(request.target); },
+            {unreachableText(Kind::TooManyRedirects)}},
         Misbehaviour{"RedirectsToAnUnsupportedScheme",
                      [](const ServedRequest&) {
                        return ScriptedReply::redirectTo("gopher://127.0.0.1/entries");
                      },
                      {unreachableText(Kind::UnsupportedUrl)}},
-        Misbehaviour{"RedirectsToALocalFile",
-                     [](const ServedRequest&) {
-                       return ScriptedReply::redirectTo("file:///etc/hostname");
-                     },
-                     {unreachableText(Kind::UnsupportedUrl)}}),
+        Misbehaviour{
+            "RedirectsToALocalFile",
+            [](const ServedRequest&) { return ScriptedReply::redirectTo("file:///etc/hostname"); },
+            {unreachableText(Kind::UnsupportedUrl)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An answer of `size` bytes that the source makes as it goes, announced or not.
@@ -234,8 +233,8 @@ TEST_F(HostileServerTest, ALargeValidFeedIsRead) {
   const QByteArray closing = "]}";
   qint64 length = opening.size() + closing.size();
   for (qint64 i = 0; i < kEntries; ++i) length += entry(i).size();
-  const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(length) +
-                          "\r\n\r\n" + opening;
+  const QByteArray head =
+      "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n" + opening;
   StreamingHttpServer server([&] {
     return testing::headThenPieces(head, kEntries + 1, [&](qint64 index) {
       return index < kEntries ? entry(index) : closing;

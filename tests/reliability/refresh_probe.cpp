@@ -8,10 +8,9 @@ namespace quillnest::testing {
 
 RefreshRun refreshAndWatch(DiaryStore& store, std::chrono::milliseconds limit) {
   RefreshRun run;
-  const QMetaObject::Connection counting =
-      QObject::connect(&store, &DiaryStore::errorChanged, [&] {
-        if (store.error()) ++run.messagesAssigned;
-      });
+  const QMetaObject::Connection counting = QObject::connect(&store, &DiaryStore::errorChanged, [&] {
+    if (store.error()) ++run.messagesAssigned;
+  });
   QTimer ticker;
   ticker.setInterval(0);
   QObject::connect(&ticker, &QTimer::timeout, [&] {

@@ -71,14 +71,13 @@ QByteArray garbage() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedSettingsFile,
-    ::testing::Values(
-        DamagedFile{"Empty", ""},
-        DamagedFile{"CutShortInTheKey", "[General]\napiBa"},
-        DamagedFile{"CutShortInTheSection", "[Gene"},
-        DamagedFile{"Garbage", garbage()},
-        DamagedFile{"NulBytesAndBrokenUtf8", QByteArray("\0\0\xff\xfe[\xc3\n=\n\xe4\xb8", 12)},
-        DamagedFile{"ANameWithoutValueOrEquals", "[General]\napiBase\n"},
-        DamagedFile{"Unreadable", "[General]\nother=1\n", {}}),
+    ::testing::Values(DamagedFile{"Empty", ""}, DamagedFile{"CutShortInTheKey", "[General]\napiBa"},
+                      DamagedFile{"CutShortInTheSection", "[Gene"},
+                      DamagedFile{"Garbage", garbage()},
+                      DamagedFile{"NulBytesAndBrokenUtf8",
+                                  QByteArray("\0\0\xff\xfe[\xc3\n=\n\xe4\xb8", 12)},
+                      DamagedFile{"ANameWithoutValueOrEquals", "[General]\napiBase\n"},
+                      DamagedFile{"Unreadable", "[General]\nother=1\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFile, TheCheckerReadsADamagedFileWithoutFaltering) {
@@ -104,7 +103,8 @@ TEST(SettingsFile, TheCheckerReadsADamagedFileWithoutFaltering) {
   ASSERT_TRUE(testing::spinUntil([&] { return checker.state() == QProcess::NotRunning; }));
   EXPECT_EQ(checker.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(checker.exitCode(), 0);
-  EXPECT_TRUE(QString::fromUtf8(checker.readAllStandardOutput()).contains(QStringLiteral("读到了")));
+  EXPECT_TRUE(
+      QString::fromUtf8(checker.readAllStandardOutput()).contains(QStringLiteral("读到了")));
   EXPECT_EQ(checker.readAllStandardError(), QByteArray());
 }
 

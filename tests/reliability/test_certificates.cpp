@@ -19,8 +19,10 @@ TestCertificates::TestCertificates() {
   }
   const auto path = [this](const char* name) { return dir_.filePath(QString::fromLatin1(name)); };
   const QStringList authority = QStringList{"req", "-x509"} + kNewEcKey +
-                                QStringList{"-keyout", path("ca.key"), "-out", path("ca.pem"),
-                                            "-days", "3650", "-subj", "/CN=Quillnest test CA",
+                                QStringList{"-keyout", path("ca.key"),
+                                            "-out",    path("ca.pem"),
+                                            "-days",   "3650",
+                                            "-subj",   "/CN=Quillnest test CA",
                                             "-addext", "basicConstraints=critical,CA:TRUE",
                                             "-addext", "keyUsage=critical,keyCertSign,cRLSign"};
   if (!run(authority)) return;
@@ -29,9 +31,9 @@ TestCertificates::TestCertificates() {
     const QString base = dir_.filePath(QString::fromLatin1(name));
     QFile extensions(base + ".ext");
     if (!extensions.open(QIODevice::WriteOnly)) return false;
-    extensions.write(("subjectAltName=" + altName +
-                      "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n")
-                         .toLatin1());
+    extensions.write(
+        ("subjectAltName=" + altName + "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n")
+            .toLatin1());
     extensions.close();
     return run(QStringList{"req"} + kNewEcKey +
                QStringList{"-keyout", base + ".key", "-out", base + ".csr", "-subj",
@@ -43,9 +45,11 @@ TestCertificates::TestCertificates() {
   if (!signedLeaf("loopback", QStringLiteral("IP:127.0.0.1"))) return;
   if (!signedLeaf("other", QStringLiteral("DNS:diary.example.invalid"))) return;
   const QStringList self = QStringList{"req", "-x509"} + kNewEcKey +
-                           QStringList{"-keyout", path("self.key"), "-out", path("self.pem"),
-                                       "-days", "3650", "-subj", "/CN=127.0.0.1", "-addext",
-                                       "subjectAltName=IP:127.0.0.1"};
+                           QStringList{"-keyout", path("self.key"),
+                                       "-out",    path("self.pem"),
+                                       "-days",   "3650",
+                                       "-subj",   "/CN=127.0.0.1",
+                                       "-addext", "subjectAltName=IP:127.0.0.1"};
   if (!run(self)) return;
 
   forLoopback = load(QStringLiteral("loopback"));

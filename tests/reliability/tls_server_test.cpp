@@ -71,8 +71,7 @@ TEST_F(TlsServerTest, CertificatesItCannotVerifyFailTheSecureConnection) {
       {"self-signed", &trustingTheSystemOnly, &certificates_->selfSigned},
       {"self-signed, with the test authority trusted", trustingTheAuthority.get(),
        &certificates_->selfSigned},
-      {"from the test authority, not trusted", &trustingTheSystemOnly,
-       &certificates_->forLoopback},
+      {"from the test authority, not trusted", &trustingTheSystemOnly, &certificates_->forLoopback},
       {"for another host", trustingTheAuthority.get(), &certificates_->forAnotherHost},
   };
   for (const auto& c : cases) {
@@ -108,8 +107,7 @@ TEST_F(TlsServerTest, ARedirectFromHttpsToHttpIsRefused) {
   });
   const testing::RefreshRun run = refreshFrom(*session, certificates_->forLoopback, secure);
   ASSERT_TRUE(run.finished);
-  EXPECT_EQ(store_->error().value_or(QString()),
-            testing::unreachableText(Kind::InsecureRedirect));
+  EXPECT_EQ(store_->error().value_or(QString()), testing::unreachableText(Kind::InsecureRedirect));
   EXPECT_EQ(plain.requestCount(), 0);
 }
 

@@ -46,11 +46,11 @@ class IcuDefaults {
 
 // Zones far apart, and zones whose local midnight, or whole day, is missing on a day below.
 constexpr const char* kZones[] = {
-    "Etc/UTC",            // the reference
-    "Pacific/Kiritimati", // UTC+14
-    "Pacific/Pago_Pago",  // UTC-11
-    "America/Sao_Paulo",  // 2018-11-04 began at 01:00
-    "Pacific/Apia",       // skipped 2011-12-30 altogether
+    "Etc/UTC",             // the reference
+    "Pacific/Kiritimati",  // UTC+14
+    "Pacific/Pago_Pago",   // UTC-11
+    "America/Sao_Paulo",   // 2018-11-04 began at 01:00
+    "Pacific/Apia",        // skipped 2011-12-30 altogether
     "Asia/Shanghai",
 };
 // Device locales whose own calendar or digits differ from the Gregorian ASCII day strings.
@@ -64,16 +64,11 @@ class DayHeadingTest : public ::testing::TestWithParam<std::tuple<const char*, c
 
 TEST_P(DayHeadingTest, NamesTheInputsOwnDay) {
   const std::pair<QString, QString> cases[] = {
-      {"2024-01-05", "1月5日 星期五"},
-      {"2024-12-25", "12月25日 星期三"},
-      {"2024-02-29", "2月29日 星期四"},
-      {"2026-12-06", "12月6日 星期日"},
-      {"2026-12-17", "12月17日 星期四"},
-      {"2018-11-04", "11月4日 星期日"},
-      {"2011-12-30", "12月30日 星期五"},
-      {"2011-12-31", "12月31日 星期六"},
-      {"1999-12-31", "12月31日 星期五"},
-      {"2000-01-01", "1月1日 星期六"},
+      {"2024-01-05", "1月5日 星期五"},   {"2024-12-25", "12月25日 星期三"},
+      {"2024-02-29", "2月29日 星期四"},  {"2026-12-06", "12月6日 星期日"},
+      {"2026-12-17", "12月17日 星期四"}, {"2018-11-04", "11月4日 星期日"},
+      {"2011-12-30", "12月30日 星期五"}, {"2011-12-31", "12月31日 星期六"},
+      {"1999-12-31", "12月31日 星期五"}, {"2000-01-01", "1月1日 星期六"},
   };
   for (const auto& [day, heading] : cases) {
     EXPECT_EQ(prettyDate(day), heading) << day.toStdString();
@@ -89,23 +84,23 @@ TEST_P(DayHeadingTest, GivesBackWhatIsNotADay) {
       "2024-01-05T10:00",  // a time after the day
       " 2024-01-05",       // blank before (ICU alone skips it)
       "2024-01-05 ",
-      "2024-1-5",          // digits missing
-      "2024-001-005",      // digits too many (ICU alone takes it)
+      "2024-1-5",      // digits missing
+      "2024-001-005",  // digits too many (ICU alone takes it)
       "24-01-05",
       "10000-01-01",
       "20240105",
       "2024/01/05",
       "+2024-01-05",
-      "2024-13-01",        // no such month
+      "2024-13-01",  // no such month
       "2024-00-10",
-      "2024-01-00",        // no such day
+      "2024-01-00",  // no such day
       "2024-01-32",
       "2024-02-30",
-      "2023-02-29",        // not a leap year
-      "0000-01-01",        // no year zero
+      "2023-02-29",          // not a leap year
+      "0000-01-01",          // no year zero
       "２０２４-０１-０５",  // full-width digits (ICU alone takes them)
-      "٢٠٢٤-٠١-٠٥",        // Arabic-Indic digits (likewise)
-      "2024‐01‐05",        // U+2010 hyphens
+      "٢٠٢٤-٠١-٠٥",          // Arabic-Indic digits (likewise)
+      "2024‐01‐05",          // U+2010 hyphens
       "一月五日",
   };
   for (const QString& text : cases) {

@@ -42,9 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                       make("c", "\u00e9mile", "d"), make("e", "", "d")},
                      {"d: e B b z c"}},
         // The same author twice on one day keeps feed order.
-        GroupingCase{"StableWithinAnAuthor",
-                     {make("first", "wren", "d"), make("k", "kpm", "d"), make("second", "wren", "d")},
-                     {"d: k first second"}},
+        GroupingCase{
+            "StableWithinAnAuthor",
+            {make("first", "wren", "d"), make("k", "kpm", "d"), make("second", "wren", "d")},
+            {"d: k first second"}},
         // Days compare as text: "2026-3-01" sorts above "2026-12-01".
         GroupingCase{"DaysAsText",
                      {make("dec", "a", "2026-12-01"), make("mar", "a", "2026-3-01")},

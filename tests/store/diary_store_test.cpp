@@ -17,9 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::LocalHttpServer;
-using testing::unreachableText;
 using testing::ScriptedReply;
 using testing::ServedRequest;
+using testing::unreachableText;
 
 const QByteArray kFeed = R"({"entries":[
   {"id":"six","author":"wren","date":"2026-12-06","title":"6","done":[],"problems":[],"body":""},
@@ -27,7 +27,6 @@ const QByteArray kFeed = R"({"entries":[
   {"id":"seven","author":"kpm","date":"2026-12-07","title":"7","done":[],"problems":[],"body":""},
   {"id":"eight-b","author":"kpm","date":"2026-12-08","title":"8b","done":[],"problems":[],"body":""}
 ]})";
-
 
 // The store's announcements, as they came: "will" for objectWillChange, then each field's
 // new value when its change signal follows.
@@ -42,7 +41,8 @@ class Announcements {
       log_.push_back(store.error() ? "error=" + store.error()->toStdString() : "error=none");
     });
     QObject::connect(&store, &DiaryStore::entriesChanged, [this] { log_.push_back("entries"); });
-    QObject::connect(&store, &DiaryStore::lastUpdatedChanged, [this] { log_.push_back("lastUpdated"); });
+    QObject::connect(&store, &DiaryStore::lastUpdatedChanged,
+                     [this] { log_.push_back("lastUpdated"); });
   }
   const std::vector<std::string>& log() const { return log_; }
   void clear() { log_.clear(); }

@@ -24,8 +24,8 @@ QString unreachableText(TransportFailure::Kind kind, const QString& detail) {
 }
 
 std::unique_ptr<HttpSession> sessionTrusting(const QString& file) {
-  const std::optional<QByteArray> previous =
-      qEnvironmentVariableIsSet("SSL_CERT_FILE") ? std::optional(qgetenv("SSL_CERT_FILE"))
+  const std::optional<QByteArray> previous = qEnvironmentVariableIsSet("SSL_CERT_FILE")
+                                                 ? std::optional(qgetenv("SSL_CERT_FILE"))
                                                  : std::nullopt;
   qputenv("SSL_CERT_FILE", file.toLocal8Bit());
   auto session = std::make_unique<HttpSession>();

@@ -27,7 +27,8 @@ bool runToEnd(Task<void> task, std::chrono::milliseconds limit = std::chrono::se
 
 // Likewise, and returns the task's result: nothing when it did not finish within `limit`.
 template <class T>
-std::optional<T> runToEnd(Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+std::optional<T> runToEnd(Task<T> task,
+                          std::chrono::milliseconds limit = std::chrono::seconds(30)) {
   std::optional<T> result;
   auto wrapper = [](Task<T> inner, std::optional<T>& out) -> Task<void> {
     T value = co_await std::move(inner);

@@ -161,7 +161,7 @@ TEST_F(SampleServerTest, AnswersOnlyTheEntriesPath) {
   const QString origin = base.left(base.size() - QStringLiteral("/qn/diary/api").size());
 
   for (const char* path : {"/", "/entries", "/qn/diary/api", "/qn/diary/api/entries/",
-                              "/qn/diary/api/entries.json", "/qn/diary/API/entries"}) {
+                           "/qn/diary/api/entries.json", "/qn/diary/API/entries"}) {
     const Answer answer = get(origin + QString::fromUtf8(path));
     EXPECT_EQ(answer.status, 404) << path;
     EXPECT_FALSE(answer.body.isEmpty()) << path;

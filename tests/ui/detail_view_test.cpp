@@ -14,7 +14,7 @@ struct DetailCase {
   DiaryEntryFields entry;
   QString barTitle;
   QString emoji;
-  std::vector<QString> done;      // item lines shown, in order; empty: no section
+  std::vector<QString> done;  // item lines shown, in order; empty: no section
   std::vector<QString> problems;
   bool showsBody;
 };
@@ -70,23 +70,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DetailCase{"Everything",
                    {"all", "wren", "2026-12-08", "全都有", {"做完了"}, {"卡住了"}, "正文"},
-                   "阿竹", "🐟", {"做完了"}, {"卡住了"}, true},
-        DetailCase{"HeaderAlone", {"bare", "kpm", "2026-12-08", "只有标题", {}, {}, ""},
-                   "KPM", "🤖", {}, {}, false},
+                   "阿竹",
+                   "🐟",
+                   {"做完了"},
+                   {"卡住了"},
+                   true},
+        DetailCase{"HeaderAlone",
+                   {"bare", "kpm", "2026-12-08", "只有标题", {}, {}, ""},
+                   "KPM",
+                   "🤖",
+                   {},
+                   {},
+                   false},
         DetailCase{"ProblemsButNothingDone",
                    {"stuck", "wren", "2026-12-08", "卡住", {}, {"一", "二"}, ""},
-                   "阿竹", "🐟", {}, {"一", "二"}, false},
+                   "阿竹",
+                   "🐟",
+                   {},
+                   {"一", "二"},
+                   false},
         DetailCase{"EqualAndEmptyItemsAllShown",
                    {"twice", "wren", "2026-12-08", "重复", {"同一件", "同一件", ""}, {}, ""},
-                   "阿竹", "🐟", {"同一件", "同一件", ""}, {}, false},
+                   "阿竹",
+                   "🐟",
+                   {"同一件", "同一件", ""},
+                   {},
+                   false},
         DetailCase{"BlankBodyStillShown",
                    {"blank", "wren", "2026-12-08", "空白", {}, {}, "  \n "},
-                   "阿竹", "🐟", {}, {}, true},
+                   "阿竹",
+                   "🐟",
+                   {},
+                   {},
+                   true},
         DetailCase{"UnknownAuthor",
                    {"stranger", " wren", "not-a-day", "<b>不是标记</b>", {}, {}, ""},
-                   " wren", "📝", {}, {}, false},
-        DetailCase{"EmptyAuthor", {"anon", "", "2026-12-08", "无名", {}, {}, ""},
-                   "", "📝", {}, {}, false}),
+                   " wren",
+                   "📝",
+                   {},
+                   {},
+                   false},
+        DetailCase{
+            "EmptyAuthor", {"anon", "", "2026-12-08", "无名", {}, {}, ""}, "", "📝", {}, {}, false}),
     [](const ::testing::TestParamInfo<DetailCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -60,8 +60,7 @@ TEST_P(GoingBackTest, ReturnsToTheListAndRefreshesAsTheRootComesIntoView) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, GoingBackTest,
     ::testing::Values(
-        BackWay{"BackButton",
-                [](ScreenHarness& screen) { screen.tap(screen.find("backButton")); }},
+        BackWay{"BackButton", [](ScreenHarness& screen) { screen.tap(screen.find("backButton")); }},
         BackWay{"Escape", [](ScreenHarness& screen) { screen.pressKey(Qt::Key_Escape); }},
         BackWay{"AltLeft",
                 [](ScreenHarness& screen) { screen.pressKey(Qt::Key_Left, Qt::AltModifier); }}),

@@ -14,10 +14,15 @@ namespace {
 using namespace std::chrono_literals;
 
 DiaryEntryFields entry(std::string id, std::string author, std::string date,
-                       std::vector<std::string> done = {},
-                       std::vector<std::string> problems = {}, std::string title = "标题") {
-  return {std::move(id), std::move(author), std::move(date), std::move(title),
-          std::move(done), std::move(problems), ""};
+                       std::vector<std::string> done = {}, std::vector<std::string> problems = {},
+                       std::string title = "标题") {
+  return {std::move(id),
+          std::move(author),
+          std::move(date),
+          std::move(title),
+          std::move(done),
+          std::move(problems),
+          ""};
 }
 
 const std::vector<DiaryEntryFields> kOneEntry = {entry("one", "wren", "2026-12-08", {"x"})};
@@ -82,35 +87,50 @@ INSTANTIATE_TEST_SUITE_P(
     States, RootStateTest,
     ::testing::Values(
         StateCase{"LoadingWithNothingListed",
-                  [](RootStateTest& t) { t.openWith(ScriptedReply::silence()); }, Shown::Loading,
-                  {}, {}, false},
+                  [](RootStateTest& t) { t.openWith(ScriptedReply::silence()); },
+                  Shown::Loading,
+                  {},
+                  {},
+                  false},
         StateCase{"EmptyFeed",
                   [](RootStateTest& t) {
                     t.openWith(ScriptedReply::ok(feedJson({})));
                     t.waitIdle();
                   },
-                  Shown::Empty, "还没有日记", {}, true},
+                  Shown::Empty,
+                  "还没有日记",
+                  {},
+                  true},
         StateCase{"FailureWithNothingListed",
                   [](RootStateTest& t) {
                     t.openWith(ScriptedReply::withStatus(500));
                     t.waitIdle();
                   },
-                  Shown::Empty, "服务器返回 500", {}, true},
-        StateCase{"EntriesListed", [](RootStateTest& t) { t.listOneEntry(); }, Shown::List, {},
-                  {}, true},
+                  Shown::Empty,
+                  "服务器返回 500",
+                  {},
+                  true},
+        StateCase{
+            "EntriesListed", [](RootStateTest& t) { t.listOneEntry(); }, Shown::List, {}, {}, true},
         StateCase{"FailureWithEntriesListed",
                   [](RootStateTest& t) {
                     t.listOneEntry();
                     t.refreshWith(ScriptedReply::withStatus(404));
                     t.waitIdle();
                   },
-                  Shown::List, {}, "服务器返回 404", true},
+                  Shown::List,
+                  {},
+                  "服务器返回 404",
+                  true},
         StateCase{"RefreshWithEntriesListed",
                   [](RootStateTest& t) {
                     t.listOneEntry();
                     t.refreshWith(ScriptedReply::silence());
                   },
-                  Shown::List, {}, {}, false}),
+                  Shown::List,
+                  {},
+                  {},
+                  false}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
 
 class RootViewTest : public ScreenTest {
@@ -180,8 +200,11 @@ TEST_F(RootViewTest, RowsShowTheAuthorTitleAndOnlyTheBadgesThatCount) {
        "1 问题"},
       {entry("problems-only", "lin", "2026-12-07", {}, {"p", "q"}), "📝", "lin", {}, "2 问题"},
       {entry("empty-item", "wren", "2026-12-06", {""}), "🐟", "阿竹", "1 成就", {}},
-      {entry("many", "Wren", "2026-12-05", std::vector<std::string>(1000, "x")), "📝", "Wren",
-       "1000 成就", {}},
+      {entry("many", "Wren", "2026-12-05", std::vector<std::string>(1000, "x")),
+       "📝",
+       "Wren",
+       "1000 成就",
+       {}},
   };
   std::vector<DiaryEntryFields> feed;
   for (const RowCase& c : cases) feed.push_back(c.entry);
@@ -194,7 +217,8 @@ TEST_F(RootViewTest, RowsShowTheAuthorTitleAndOnlyTheBadgesThatCount) {
     EXPECT_EQ(textOf(shown("rowEmoji", row)), c.emoji);
     EXPECT_EQ(textOf(shown("rowName", row)), c.name);
     EXPECT_EQ(textOf(shown("rowTitle", row)), "标题");
-    EXPECT_EQ(textOf(screen().find("doneBadge", row)), c.doneBadge.isEmpty() ? "<none>" : c.doneBadge);
+    EXPECT_EQ(textOf(screen().find("doneBadge", row)),
+              c.doneBadge.isEmpty() ? "<none>" : c.doneBadge);
     EXPECT_EQ(textOf(screen().find("problemsBadge", row)),
               c.problemsBadge.isEmpty() ? "<none>" : c.problemsBadge);
   }

@@ -39,14 +39,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The window's first activation is the launch itself.
         PhaseCase{"FirstActivationIsTheLaunch", ScenePhase::Inactive, {kActive}, {}},
-        PhaseCase{"BackFromTheBackground", ScenePhase::Inactive,
+        PhaseCase{"BackFromTheBackground",
+                  ScenePhase::Inactive,
                   {kActive, kHidden, kActive},
                   {ScenePhase::Background, ScenePhase::Active}},
-        PhaseCase{"BackFromInactive", ScenePhase::Active, {kInactive, kActive},
+        PhaseCase{"BackFromInactive",
+                  ScenePhase::Active,
+                  {kInactive, kActive},
                   {ScenePhase::Inactive, ScenePhase::Active}},
-        PhaseCase{"SuspendedIsBackground", ScenePhase::Active, {kSuspended, kHidden, kActive},
+        PhaseCase{"SuspendedIsBackground",
+                  ScenePhase::Active,
+                  {kSuspended, kHidden, kActive},
                   {ScenePhase::Background, ScenePhase::Active}},
-        PhaseCase{"RepeatsAreNoChange", ScenePhase::Active, {kActive, kInactive, kInactive},
+        PhaseCase{"RepeatsAreNoChange",
+                  ScenePhase::Active,
+                  {kActive, kInactive, kInactive},
                   {ScenePhase::Inactive}}),
     [](const ::testing::TestParamInfo<PhaseCase>& info) { return info.param.name; });
 
@@ -76,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HandlerCase{"Active", {ScenePhase::Active}, 1},
         HandlerCase{"InactiveAndBackground", {ScenePhase::Inactive, ScenePhase::Background}, 0},
-        HandlerCase{"TwoReturns",
-                    {ScenePhase::Background, ScenePhase::Active, ScenePhase::Inactive,
-                     ScenePhase::Active},
-                    2}),
+        HandlerCase{
+            "TwoReturns",
+            {ScenePhase::Background, ScenePhase::Active, ScenePhase::Inactive, ScenePhase::Active},
+            2}),
     [](const ::testing::TestParamInfo<HandlerCase>& info) { return info.param.name; });
 
 TEST_F(ScreenTest, ActivationDuringARefreshMakesNoSecondRequest) {

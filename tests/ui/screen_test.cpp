@@ -87,10 +87,9 @@ bool ScreenTest::waitIdle() {
 }
 
 int ScreenTest::feedRequests() const {
-  return static_cast<int>(std::count_if(server_.requests().begin(), server_.requests().end(),
-                                        [](const ServedRequest& request) {
-                                          return request.target == "/api/entries";
-                                        }));
+  return static_cast<int>(
+      std::count_if(server_.requests().begin(), server_.requests().end(),
+                    [](const ServedRequest& request) { return request.target == "/api/entries"; }));
 }
 
 bool ScreenTest::waitForRequests(int count) {
@@ -155,9 +154,7 @@ bool ScreenTest::openSettings() {
 
 bool ScreenTest::detailShown() { return isShown(QStringLiteral("detailStack")); }
 
-bool ScreenTest::rootShown() {
-  return !detailShown() && isShown(QStringLiteral("rootPage"));
-}
+bool ScreenTest::rootShown() { return !detailShown() && isShown(QStringLiteral("rootPage")); }
 
 bool ScreenTest::showSettingsFlag() {
   return screen_->rootView()->property("showSettings").toBool();

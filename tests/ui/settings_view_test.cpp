@@ -120,8 +120,7 @@ struct RowsCase {
   QString errorText;  // empty: no error row
 };
 
-class SettingsRowsTest : public SettingsViewTest,
-                         public ::testing::WithParamInterface<RowsCase> {};
+class SettingsRowsTest : public SettingsViewTest, public ::testing::WithParamInterface<RowsCase> {};
 
 ScriptedReply replyWithStatus(int status) {
   return status == 200 ? ScriptedReply::ok(feedJson({})) : ScriptedReply::withStatus(status);

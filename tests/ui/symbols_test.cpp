@@ -8,9 +8,9 @@ namespace quillnest {
 namespace {
 
 TEST(SymbolShapeTest, DrawsEveryNamedSymbolInsideItsBox) {
-  for (const char* name : {"gearshape", "arrow.clockwise", "book.closed", "checkmark.circle.fill",
-                           "exclamationmark.triangle.fill", "chevron.forward",
-                           "chevron.backward"}) {
+  for (const char* name :
+       {"gearshape", "arrow.clockwise", "book.closed", "checkmark.circle.fill",
+        "exclamationmark.triangle.fill", "chevron.forward", "chevron.backward"}) {
     SCOPED_TRACE(name);
     const auto shape = symbolShape(QString::fromLatin1(name));
     ASSERT_TRUE(shape.has_value());
