@@ -1,0 +1,49 @@
+#include "tests/session/app_process.h"
+
+#include "tests/testkit/test_support.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace quillnest::testing {
+
+QString appExecutable() { return QStringLiteral(QUILLNEST_APP_EXECUTABLE); }
+
+AppProcess::AppProcess(QProcessEnvironment environment, const QString& apiBase,
+                       const QStringList& arguments) {
+  const QDir home(home_.path());
+  home.mkpath(QStringLiteral("config/Quillnest"));
+  {
+    QSettings settings(home.filePath(QStringLiteral("config/Quillnest/Quillnest.conf")),
+                       QSettings::IniFormat);
+    settings.setValue(QStringLiteral("apiBase"), apiBase);
+  }
+  environment.insert(QStringLiteral("HOME"), home.path());
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  process_.setProcessEnvironment(environment);
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.start(appExecutable(), arguments);
+  process_.waitForStarted();
+}
+
+AppProcess::~AppProcess() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.terminate();
+  if (!process_.waitForFinished(3000)) {
+    process_.kill();
+    process_.waitForFinished(3000);
+  }
+}
+
+bool AppProcess::waitForExit(std::chrono::milliseconds limit) {
+  return spinUntil([&] { return process_.state() == QProcess::NotRunning; }, limit);
+}
+
+QString AppProcess::output() {
+  output_ += QString::fromLocal8Bit(process_.readAll());
+  return output_;
+}
+
+}  // namespace quillnest::testing
