@@ -14,12 +14,12 @@
 // Run with QT_QPA_PLATFORM=offscreen and QT_QPA_UPDATE_IDLE_TIME=0, as scripts/bench does:
 // frames then follow each other as fast as they can be made.
 
-#include "app/screen_harness.h"
 #include "bench/measuring.h"
-#include "platform/automation.h"
 #include "platform/user_defaults.h"
 #include "screens/app_look.h"
 #include "store/diary_store.h"
+#include "tests/harness/scratch_environment.h"
+#include "tests/harness/screen_harness.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

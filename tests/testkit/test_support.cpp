@@ -1,6 +1,6 @@
 #include "tests/testkit/test_support.h"
 
-#include "platform/automation.h"
+#include "tests/harness/event_waiting.h"
 
 #include <QDir>
 #include <QFile>

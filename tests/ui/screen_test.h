@@ -2,8 +2,8 @@
 // The fixture of the screen tests: the app's real window over a store whose server is a
 // scriptable one on 127.0.0.1, with helpers to reach the screens the way a person does.
 
-#include "app/screen_harness.h"
 #include "model/diary_entry.h"
+#include "tests/harness/screen_harness.h"
 #include "tests/testkit/local_http_server.h"
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 // the software renderer, and a private configuration folder so that no test reads or writes
 // the user's real settings.
 
-#include "platform/automation.h"
 #include "screens/app_look.h"
+#include "tests/harness/scratch_environment.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

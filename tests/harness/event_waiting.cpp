@@ -1,4 +1,4 @@
-#include "platform/automation.h"
+#include "tests/harness/event_waiting.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -18,16 +18,6 @@ bool processEventsUntil(const std::function<bool()>& done, std::chrono::millisec
   poll.start();
   loop.exec();
   return done();
-}
-
-void useScratchEnvironment(const QString& home) {
-  qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toLocal8Bit());
-  qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/cache")).toLocal8Bit());
-  for (const char* name :
-       {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
-    qunsetenv(name);
-  }
 }
 
 }  // namespace quillnest

@@ -1,4 +1,4 @@
-#include "app/scripted_feed_server.h"
+#include "tests/harness/scripted_feed_server.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

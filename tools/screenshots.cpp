@@ -2,13 +2,13 @@
 // PNG files in OUTDIR, each driven the way a person would get there (taps, typing), against a
 // diary server of its own on 127.0.0.1. The user's own settings are never touched.
 
-#include "app/screen_harness.h"
-#include "app/scripted_feed_server.h"
-#include "platform/automation.h"
 #include "platform/user_defaults.h"
 #include "screens/app_look.h"
 #include "screens/entry_view.h"
 #include "store/diary_store.h"
+#include "tests/harness/scratch_environment.h"
+#include "tests/harness/screen_harness.h"
+#include "tests/harness/scripted_feed_server.h"
 
 #include <QDir>
 #include <QFile>

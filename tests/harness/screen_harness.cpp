@@ -1,6 +1,6 @@
-#include "app/screen_harness.h"
+#include "tests/harness/screen_harness.h"
 
-#include "platform/automation.h"
+#include "tests/harness/event_waiting.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
