@@ -1,5 +1,5 @@
 // Writes a generated diary feed to a file: quillnest-bench-feed ENTRIES FILE [SEED]
-#include "bench/feed_generator.h"
+#include "tests/harness/feed_generator.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const unsigned long long seed =
-      argc == 4 ? std::strtoull(argv[3], nullptr, 10) : quillnest::bench::kDefaultFeedSeed;
-  const std::string feed = quillnest::bench::generateFeed(entries, seed);
+      argc == 4 ? std::strtoull(argv[3], nullptr, 10) : quillnest::kDefaultFeedSeed;
+  const std::string feed = quillnest::generateFeed(entries, seed);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out.write(feed.data(), static_cast<std::streamsize>(feed.size()));
   out.close();

@@ -2,11 +2,11 @@
 // for byte, and for a feed that fails the same message. It may give up more often (the
 // thorough decoder then answers), never accept more.
 
-#include "bench/feed_generator.h"
 #include "model/dom_feed_decoder.h"
 #include "model/feed_decoder.h"
 #include "model/feed_walk.h"
 #include "testkit/test_support.h"
+#include "tests/harness/feed_generator.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +64,7 @@ void expectSameAsThorough(const std::string& body, const std::string& label) {
 TEST(FastDecoding, GivesTheThoroughDecodersEntriesForGeneratedFeeds) {
   for (const std::size_t entries : {0u, 1u, 7u, 300u}) {
     for (const std::uint64_t seed : {1u, 2u, 3u}) {
-      const std::string feed = bench::generateFeed(entries, seed);
+      const std::string feed = generateFeed(entries, seed);
       ASSERT_TRUE(walkAccepts(feed)) << entries << " entries, seed " << seed;
       expectSameAsThorough(feed,
                            std::to_string(entries) + " entries, seed " + std::to_string(seed));
@@ -133,7 +133,7 @@ TEST(FastDecoding, AgreesOnEscapesNamesAndIgnoredValues) {
 // Bytes changed at random places of a generated feed: whatever the thorough decoder makes of
 // each, decodeFeed makes the same, and the walk never accepts one that it rejects.
 TEST(FastDecoding, AgreesOnDamagedFeeds) {
-  const std::string feed = bench::generateFeed(12, 7);
+  const std::string feed = generateFeed(12, 7);
   const char replacements[] = {'"',    '\\',   ',',    ':',    '{',    '}',   '[',
                                ']',    'n',    '0',    ' ',    'u',    'x',   '\n',
                                '\x7f', '\x80', '\xbc', '\xe3', '\xef', '\xff'};

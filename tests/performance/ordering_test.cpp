@@ -1,9 +1,9 @@
 // The newest-day-first sort and the grouping by day count and number instead of comparing
 // texts again and again; they must order exactly as a plain stable sort does.
 
-#include "bench/feed_generator.h"
 #include "model/feed_decoder.h"
 #include "store/day_grouping.h"
+#include "tests/harness/feed_generator.h"
 #include "tests/testkit/entries.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ DiaryEntry make(const std::string& id, const std::string& author, const std::str
 }
 
 std::vector<DiaryEntry> generated(std::size_t count, std::uint64_t seed) {
-  FeedDecodeResult decoded = decodeFeed(bench::generateFeed(count, seed));
+  FeedDecodeResult decoded = decodeFeed(generateFeed(count, seed));
   return std::move(std::get<DiaryResponse>(decoded).entries);
 }
 

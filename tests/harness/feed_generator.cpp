@@ -1,11 +1,11 @@
-#include "bench/feed_generator.h"
+#include "tests/harness/feed_generator.h"
 
 #include <array>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
-namespace quillnest::bench {
+namespace quillnest {
 namespace {
 
 // splitmix64: small, fast, and the same sequence on every platform (the standard library's
@@ -257,4 +257,4 @@ std::string generateFeed(std::size_t entryCount, std::uint64_t seed) {
   return FeedWriter(entryCount, seed).write(entryCount);
 }
 
-}  // namespace quillnest::bench
+}  // namespace quillnest
