@@ -1,6 +1,6 @@
 #include "screens/diary_texts.h"
 
-#include "screens/day_heading.h"
+#include "screens/text/day_heading.h"
 
 namespace quillnest {
 

@@ -1,7 +1,7 @@
 #include "screens/entry_view.h"
 
 #include "model/author_identity.h"
-#include "screens/entry_badges.h"
+#include "screens/text/entry_badges.h"
 
 namespace quillnest {
 namespace {

@@ -9,8 +9,8 @@
 #include "model/author_identity.h"
 #include "model/feed_encoder.h"
 #include "platform/user_defaults.h"
-#include "screens/day_heading.h"
-#include "screens/entry_badges.h"
+#include "screens/text/day_heading.h"
+#include "screens/text/entry_badges.h"
 #include "store/diary_store.h"
 
 #include <QCoreApplication>

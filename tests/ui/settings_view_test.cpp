@@ -6,7 +6,7 @@
 
 #include "platform/user_defaults.h"
 #include "screens/app_look.h"
-#include "screens/day_heading.h"
+#include "screens/text/day_heading.h"
 #include "store/diary_store.h"
 
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "screens/day_heading.h"
+#include "screens/text/day_heading.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>

@@ -1,4 +1,4 @@
-#include "screens/entry_badges.h"
+#include "screens/text/entry_badges.h"
 
 #include <QCoreApplication>
 
