@@ -1,7 +1,7 @@
 // The checker as its users run it: a child process against a server on 127.0.0.1.
 
-#include "testkit/local_http_server.h"
-#include "testkit/test_support.h"
+#include "tests/testkit/local_http_server.h"
+#include "tests/testkit/test_support.h"
 
 #include <QDir>
 #include <QFile>

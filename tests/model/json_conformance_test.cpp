@@ -3,7 +3,7 @@
 
 #include "model/feed_decoder.h"
 #include "model/json_syntax_locator.h"
-#include "testkit/test_support.h"
+#include "tests/testkit/test_support.h"
 
 #include <QDir>
 #include <QFile>

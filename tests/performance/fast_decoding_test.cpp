@@ -5,8 +5,8 @@
 #include "model/dom_feed_decoder.h"
 #include "model/feed_decoder.h"
 #include "model/feed_walk.h"
-#include "testkit/test_support.h"
 #include "tests/harness/feed_generator.h"
+#include "tests/testkit/test_support.h"
 
 #include <QDir>
 #include <QFile>

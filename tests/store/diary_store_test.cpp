@@ -1,8 +1,8 @@
 #include "store/diary_store.h"
 
 #include "platform/user_defaults.h"
-#include "testkit/local_http_server.h"
-#include "testkit/test_support.h"
+#include "tests/testkit/local_http_server.h"
+#include "tests/testkit/test_support.h"
 
 #include <QDir>
 #include <QFile>
