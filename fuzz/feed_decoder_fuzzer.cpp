@@ -7,9 +7,9 @@
 // are the sanitizers' and libFuzzer's to catch; a broken promise here aborts.
 
 #include "model/diary_entry.h"
-#include "model/dom_feed_decoder.h"
 #include "model/feed_decoder.h"
 #include "model/feed_encoder.h"
+#include "model/json/dom_feed_decoder.h"
 
 #include <cstddef>
 #include <cstdint>

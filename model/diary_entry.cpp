@@ -1,6 +1,6 @@
 #include "model/diary_entry.h"
 
-#include "model/text_arena.h"
+#include "model/json/text_arena.h"
 
 #include <algorithm>
 

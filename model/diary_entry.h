@@ -3,7 +3,7 @@
 //
 // A plain value with seven fields, in this order: id, author, date, title, done, problems,
 // body. The fields and their texts live in storage shared by the entries of one feed
-// (text_arena.h), and an entry is a counted reference to its fields there: copying one costs a
+// (json/text_arena.h), and an entry is a counted reference to its fields there: copying one costs a
 // reference count, and sorting a feed moves 16 bytes per entry. Equality and hash cover all
 // seven fields; the identity is `id`.
 

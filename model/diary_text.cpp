@@ -1,6 +1,6 @@
 #include "model/diary_text.h"
 
-#include "model/text_classification.h"
+#include "model/json/text_classification.h"
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>

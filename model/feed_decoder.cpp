@@ -1,7 +1,7 @@
 #include "model/feed_decoder.h"
 
-#include "model/dom_feed_decoder.h"
-#include "model/feed_walk.h"
+#include "model/json/dom_feed_decoder.h"
+#include "model/json/feed_walk.h"
 
 #include <simdjson.h>
 

@@ -1,6 +1,6 @@
 #include "store/day_grouping.h"
 
-#include "model/distinct_texts.h"
+#include "model/json/distinct_texts.h"
 
 #include <algorithm>
 #include <cstdint>

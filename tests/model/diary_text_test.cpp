@@ -1,5 +1,5 @@
 #include "model/diary_text.h"
-#include "model/text_arena.h"
+#include "model/json/text_arena.h"
 
 #include <QFile>
 #include <QProcess>

@@ -2,7 +2,7 @@
 // of a valid feed where any value is allowed and ignored, and each invalid one also on its own.
 
 #include "model/feed_decoder.h"
-#include "model/json_syntax_locator.h"
+#include "model/json/json_syntax_locator.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDir>

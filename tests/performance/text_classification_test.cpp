@@ -1,7 +1,7 @@
 // Telling at decode whether a text is in NFC takes shortcuts (blocks of bytes, ranges known to
 // be inert); its answer must always be ICU's own.
 
-#include "model/text_classification.h"
+#include "model/json/text_classification.h"
 #include "model/diary_text.h"
 
 #include <unicode/normalizer2.h>

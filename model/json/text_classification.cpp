@@ -1,4 +1,4 @@
-#include "model/text_classification.h"
+#include "model/json/text_classification.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>

@@ -5,7 +5,7 @@
 // all over the body of a feed.
 
 #include "model/diary_text.h"
-#include "model/text_arena.h"
+#include "model/json/text_arena.h"
 
 #include <cstdint>
 #include <string_view>

@@ -10,7 +10,7 @@
 // asks the thorough decoder, which also says what is wrong.
 
 #include "model/diary_entry.h"
-#include "model/text_arena.h"
+#include "model/json/text_arena.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "model/text_arena.h"
+#include "model/json/text_arena.h"
 
 #include <algorithm>
 #include <cstring>

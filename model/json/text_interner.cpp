@@ -1,4 +1,4 @@
-#include "model/text_interner.h"
+#include "model/json/text_interner.h"
 
 #include <cstring>
 

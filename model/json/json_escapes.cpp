@@ -1,4 +1,4 @@
-#include "model/json_escapes.h"
+#include "model/json/json_escapes.h"
 
 #include <cstdint>
 #include <cstring>

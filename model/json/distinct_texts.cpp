@@ -1,4 +1,4 @@
-#include "model/distinct_texts.h"
+#include "model/json/distinct_texts.h"
 
 #include <algorithm>
 #include <numeric>

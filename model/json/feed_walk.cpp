@@ -1,10 +1,10 @@
-#include "model/feed_walk.h"
+#include "model/json/feed_walk.h"
 
 #include "model/diary_text.h"
-#include "model/entry_members.h"
-#include "model/json_escapes.h"
-#include "model/text_classification.h"
-#include "model/text_interner.h"
+#include "model/json/entry_members.h"
+#include "model/json/json_escapes.h"
+#include "model/json/text_classification.h"
+#include "model/json/text_interner.h"
 
 #include <simdjson.h>
 

@@ -1,4 +1,4 @@
-#include "model/json_syntax_locator.h"
+#include "model/json/json_syntax_locator.h"
 
 #include <vector>
 

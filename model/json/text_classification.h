@@ -1,5 +1,5 @@
 #pragma once
-// Telling, once per text, whether it is already in NFC (see diary_text.h), fast enough to do
+// Telling, once per text, whether it is already in NFC (see model/diary_text.h), fast enough to do
 // for every text of a feed as it is decoded.
 //
 // A text is in NFC when every code point of it is "inert" for NFC (left alone, and never

@@ -1,9 +1,9 @@
-#include "model/dom_feed_decoder.h"
+#include "model/json/dom_feed_decoder.h"
 
-#include "model/entry_members.h"
-#include "model/json_syntax_locator.h"
-#include "model/text_arena.h"
-#include "model/text_interner.h"
+#include "model/json/entry_members.h"
+#include "model/json/json_syntax_locator.h"
+#include "model/json/text_arena.h"
+#include "model/json/text_interner.h"
 
 #include <simdjson.h>
 
