@@ -8,7 +8,7 @@ import Quillnest
 NavigationPage {
     id: detail
 
-    required property entryView entry
+    required property entryPresentation entry
 
     navigationTitle: entry.displayName
     barSeparatorVisible: scroll.contentY > 0

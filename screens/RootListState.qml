@@ -12,7 +12,7 @@ Item {
     required property RootState rootState
     required property RefreshAction refreshAction
     // A row was tapped: its entry, as the navigation value.
-    signal entryChosen(entryView entry)
+    signal entryChosen(entryPresentation entry)
 
     // The large title has scrolled out of sight, so the bar shows the title instead.
     readonly property bool titleScrolledAway: list.contentY + list.topMargin
@@ -81,7 +81,7 @@ Item {
             id: cell
             objectName: "diaryRow"
 
-            required property entryView entry
+            required property entryPresentation entry
             required property bool firstInDay
             required property bool lastInDay
 

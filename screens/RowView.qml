@@ -7,7 +7,7 @@ import Quillnest
 Item {
     id: row
 
-    required property entryView entry
+    required property entryPresentation entry
     // Where the text column starts, for the list's separators.
     readonly property real textLeading: column.x
 

@@ -1,6 +1,6 @@
 #include "screens/diary_list_model.h"
 
-#include "screens/entry_view.h"
+#include "screens/entry_presentation.h"
 
 namespace quillnest {
 
@@ -42,7 +42,7 @@ QVariant DiaryListModel::data(const QModelIndex& index, int role) const {
   }
   const Row& row = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case EntryRole: return QVariant::fromValue(EntryView(row.entry));
+    case EntryRole: return QVariant::fromValue(EntryPresentation(row.entry));
     case DayRole: return row.day;
     case FirstInDayRole: return row.firstInDay;
     case LastInDayRole: return row.lastInDay;

@@ -22,7 +22,7 @@ class DiaryListModel : public QAbstractListModel {
 
  public:
   enum Role {
-    EntryRole = Qt::UserRole + 1,  // EntryView
+    EntryRole = Qt::UserRole + 1,  // EntryPresentation
     DayRole,                       // the day text of the row's group, as the feed wrote it
     FirstInDayRole,
     LastInDayRole,

@@ -4,7 +4,7 @@
 
 #include "platform/user_defaults.h"
 #include "screens/app_look.h"
-#include "screens/entry_view.h"
+#include "screens/entry_presentation.h"
 #include "store/diary_store.h"
 #include "tests/harness/scratch_environment.h"
 #include "tests/harness/screen_harness.h"
@@ -65,7 +65,7 @@ bool openEntry(ScreenHarness& screen, const QString& id) {
   if (!loaded(screen)) return false;
   ScreenHarness::settle();
   for (QQuickItem* row : screen.findAll(QStringLiteral("diaryRow"))) {
-    if (row->property("entry").value<EntryView>().id() == id) {
+    if (row->property("entry").value<EntryPresentation>().id() == id) {
       screen.tap(row);
       const bool opened = ScreenHarness::spinUntil(
           [&] { return screen.find(QStringLiteral("detailStack")) != nullptr; });

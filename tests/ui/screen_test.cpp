@@ -2,7 +2,7 @@
 
 #include "model/feed_encoder.h"
 #include "platform/user_defaults.h"
-#include "screens/entry_view.h"
+#include "screens/entry_presentation.h"
 #include "store/diary_store.h"
 
 #include <QQuickItem>
@@ -130,7 +130,7 @@ QQuickItem* ScreenTest::rowFor(const QString& id) {
 }
 
 QString ScreenTest::entryIdOf(QQuickItem* row) {
-  return row->property("entry").value<EntryView>().id();
+  return row->property("entry").value<EntryPresentation>().id();
 }
 
 bool ScreenTest::openEntry(const QString& id) {

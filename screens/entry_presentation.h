@@ -14,9 +14,9 @@
 
 namespace quillnest {
 
-class EntryView {
+class EntryPresentation {
   Q_GADGET
-  QML_VALUE_TYPE(entryView)
+  QML_VALUE_TYPE(entryPresentation)
   Q_PROPERTY(QString id READ id CONSTANT)
   Q_PROPERTY(QString author READ author CONSTANT)
   Q_PROPERTY(QString date READ date CONSTANT)
@@ -33,8 +33,8 @@ class EntryView {
   Q_PROPERTY(QString problemsBadge READ problemsBadge CONSTANT)
 
  public:
-  EntryView() = default;
-  explicit EntryView(DiaryEntry entry) : entry_(std::move(entry)) {}
+  EntryPresentation() = default;
+  explicit EntryPresentation(DiaryEntry entry) : entry_(std::move(entry)) {}
 
   const DiaryEntry& entry() const { return entry_; }
 
@@ -54,7 +54,9 @@ class EntryView {
   QString doneBadge() const;
   QString problemsBadge() const;
 
-  friend bool operator==(const EntryView& a, const EntryView& b) { return a.entry_ == b.entry_; }
+  friend bool operator==(const EntryPresentation& a, const EntryPresentation& b) {
+    return a.entry_ == b.entry_;
+  }
 
  private:
   DiaryEntry entry_;

@@ -1,0 +1,27 @@
+#include "screens/entry_presentation.h"
+
+#include "model/author_identity.h"
+#include "screens/text/entry_badges.h"
+
+namespace quillnest {
+namespace {
+
+QStringList toStringList(const DiaryTextList& items) {
+  QStringList list;
+  list.reserve(static_cast<qsizetype>(items.size()));
+  for (DiaryText item : items) list.append(item.toQString());
+  return list;
+}
+
+}  // namespace
+
+QStringList EntryPresentation::done() const { return toStringList(entry_.done()); }
+QStringList EntryPresentation::problems() const { return toStringList(entry_.problems()); }
+QString EntryPresentation::displayName() const { return authorIdentity(author()).displayName; }
+QString EntryPresentation::emoji() const { return authorIdentity(author()).emoji; }
+QString EntryPresentation::doneBadge() const { return doneBadgeText(entry_.done().size()); }
+QString EntryPresentation::problemsBadge() const {
+  return problemsBadgeText(entry_.problems().size());
+}
+
+}  // namespace quillnest
