@@ -68,7 +68,7 @@ Item {
                 width: parent.width - 2 * x
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 7
-                text: DiaryTexts.prettyDate(parent.section)
+                text: DiaryFormatter.prettyDate(parent.section)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: Styles.subheadline

@@ -129,7 +129,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     x: Styles.cellPadding
                                     width: parent.width - 2 * Styles.cellPadding
-                                    text: "上次成功：" + DiaryTexts.timeOfDay(DiaryStore.lastUpdatedTime)
+                                    text: "上次成功：" + DiaryFormatter.timeOfDay(DiaryStore.lastUpdatedTime)
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font.pixelSize: Styles.caption

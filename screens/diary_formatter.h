@@ -1,5 +1,5 @@
 #pragma once
-// The texts the screens derive from store data, for QML: the day heading of a section and the
+// Formats store data into the texts the screens show, for QML: the day heading of a section and the
 // clock time of the last success. Both are computed afresh on every call.
 
 #include <QDateTime>
@@ -9,7 +9,7 @@
 
 namespace quillnest {
 
-class DiaryTexts : public QObject {
+class DiaryFormatter : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
