@@ -13,8 +13,8 @@ Item {
 
     AppStorage {
         id: apiBase
-        key: ApiBaseSetting.key
-        builtInDefault: ApiBaseSetting.builtInDefault
+        key: ApiBaseSettingInfo.key
+        builtInDefault: ApiBaseSettingInfo.builtInDefault
     }
 
     NavigationStack {

@@ -8,7 +8,7 @@
 
 namespace quillnest {
 
-class ApiBaseSetting : public QObject {
+class ApiBaseSettingInfo : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
