@@ -3,7 +3,7 @@
 // (and its request with it) when the screen leaves the view before the refresh has ended.
 // A refresh that was not cancelled runs to its end even after the screen has gone.
 
-#include "platform/main_task.h"
+#include "platform/task.h"
 #include "store/diary_store.h"
 
 #include <QObject>

@@ -8,7 +8,7 @@
 
 #include "model/diary_entry.h"
 #include "platform/http_session.h"
-#include "platform/main_task.h"
+#include "platform/task.h"
 #include "platform/user_defaults.h"
 #include "store/day_grouping.h"
 

@@ -3,7 +3,7 @@
 // fixture paths.
 
 #include "platform/http_session.h"
-#include "platform/main_task.h"
+#include "platform/task.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/main_task.h"
+#include "platform/task.h"
 
 #include "tests/testkit/test_support.h"
 
