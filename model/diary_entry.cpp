@@ -62,7 +62,7 @@ DiaryEntry::DiaryEntry(const DiaryEntryFields& fields) {
 }
 
 DiaryEntryFields DiaryEntry::fields() const {
-  const Stored& f = fieldsHere();
+  const Stored& f = stored();
   return {std::string(f.id.utf8()),   std::string(f.author.utf8()),
           std::string(f.date.utf8()), std::string(f.title.utf8()),
           toStrings(f.done),          toStrings(f.problems),
@@ -70,15 +70,15 @@ DiaryEntryFields DiaryEntry::fields() const {
 }
 
 bool operator==(const DiaryEntry& a, const DiaryEntry& b) {
-  const DiaryEntry::Stored& x = a.fieldsHere();
-  const DiaryEntry::Stored& y = b.fieldsHere();
+  const DiaryEntry::Stored& x = a.stored();
+  const DiaryEntry::Stored& y = b.stored();
   if (&x == &y) return true;
   return x.id == y.id && x.author == y.author && x.date == y.date && x.title == y.title &&
          x.done == y.done && x.problems == y.problems && x.body == y.body;
 }
 
 std::size_t DiaryEntry::hash() const {
-  const Stored& f = fieldsHere();
+  const Stored& f = stored();
   std::size_t seed = 0;
   seed = mix(seed, f.id.hash());
   seed = mix(seed, f.author.hash());

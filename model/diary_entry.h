@@ -60,13 +60,13 @@ class DiaryEntry {
              DiaryText date, DiaryText title, DiaryTextList done, DiaryTextList problems,
              DiaryText body);
 
-  DiaryText id() const { return fieldsHere().id; }
-  DiaryText author() const { return fieldsHere().author; }
-  DiaryText date() const { return fieldsHere().date; }
-  DiaryText title() const { return fieldsHere().title; }
-  const DiaryTextList& done() const { return fieldsHere().done; }
-  const DiaryTextList& problems() const { return fieldsHere().problems; }
-  DiaryText body() const { return fieldsHere().body; }
+  DiaryText id() const { return stored().id; }
+  DiaryText author() const { return stored().author; }
+  DiaryText date() const { return stored().date; }
+  DiaryText title() const { return stored().title; }
+  const DiaryTextList& done() const { return stored().done; }
+  const DiaryTextList& problems() const { return stored().problems; }
+  DiaryText body() const { return stored().body; }
 
   DiaryEntryFields fields() const;
 
@@ -85,7 +85,7 @@ class DiaryEntry {
   };
   static const Stored kEmpty;
 
-  const Stored& fieldsHere() const { return stored_ ? *stored_ : kEmpty; }
+  const Stored& stored() const { return stored_ ? *stored_ : kEmpty; }
 
   // Points into the storage and shares its ownership; empty for seven empty fields.
   std::shared_ptr<const Stored> stored_;
