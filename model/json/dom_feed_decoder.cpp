@@ -10,6 +10,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace quillnest {
 namespace {
@@ -222,12 +223,43 @@ class Decoder {
   std::optional<FeedDecodeFailure> failure_;
 };
 
+// `json`, a valid JSON text, with each number written as a 0 and spaces in its place. No
+// number's value is ever taken, and simdjson refuses valid numbers that a double cannot hold
+// (1e400, a 30-digit integer), which an ignored member may hold all the same.
+std::string withNumbersAsZeros(std::string_view json) {
+  std::string copy(json);
+  const auto partOfNumber = [](char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+  };
+  for (std::size_t i = 0; i < copy.size();) {
+    const char c = copy[i];
+    if (c == '"') {
+      for (++i; i < copy.size() && copy[i] != '"'; ++i) {
+        if (copy[i] == '\\') ++i;
+      }
+      ++i;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      copy[i++] = '0';
+      for (; i < copy.size() && partOfNumber(copy[i]); ++i) copy[i] = ' ';
+    } else {
+      ++i;
+    }
+  }
+  return copy;
+}
+
 }  // namespace
 
 FeedDecodeResult decodeFeedWithDom(std::string_view body) {
   simdjson::dom::parser parser;
   element root;
-  const auto code = parser.parse(body.data(), body.size()).get(root);
+  auto code = parser.parse(body.data(), body.size()).get(root);
+  // The texts are copied out of the parser, so the readable copy need not outlive the decoding.
+  std::string readable;
+  if (code == simdjson::NUMBER_ERROR && !locateJsonSyntaxError(body)) {
+    readable = withNumbersAsZeros(body);
+    code = parser.parse(readable.data(), readable.size()).get(root);
+  }
   if (code != simdjson::SUCCESS) return FeedDecodeFailure{describeParseError(code, body)};
   return Decoder(body.size()).decode(root);
 }

@@ -15,6 +15,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillnest {
@@ -107,6 +108,38 @@ std::optional<RawString> rawString(Value& value, const char* body) {
   return RawString{static_cast<std::size_t>(token.data() + 1 - body), close - 1};
 }
 
+bool isJsonDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `token`, the raw token of a value that starts like a number, is one JSON number (the
+// token may end in white space). Only its form matters: simdjson reads numbers into 64-bit
+// integers and doubles and refuses valid ones past them (1e400, a 30-digit integer), which an
+// ignored member may hold all the same.
+bool isJsonNumber(std::string_view token) {
+  while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' ||
+                            token.back() == '\r')) {
+    token.remove_suffix(1);
+  }
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < token.size() && isJsonDigit(token[i])) ++i;
+    return i > start;
+  };
+  if (i < token.size() && token[i] == '-') ++i;
+  if (i < token.size() && token[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < token.size() && token[i] == '.' && (++i, !digits())) return false;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == token.size();
+}
+
 // Reads an ignored value through, checking it as the thorough decoder would.
 bool check(Value& value, const char* body, int depth) {
   ondemand::json_type type;
@@ -141,10 +174,8 @@ bool check(Value& value, const char* body, int depth) {
       return raw && escapesAreValid({body + raw->offset, raw->length}) &&
              value.get_raw_json_string().get(consumed) == simdjson::SUCCESS;
     }
-    case ondemand::json_type::number: {
-      ondemand::number number;
-      return value.get_number().get(number) == simdjson::SUCCESS;
-    }
+    // Left unread: the iteration steps over it.
+    case ondemand::json_type::number: return isJsonNumber(value.raw_json_token());
     case ondemand::json_type::boolean: {
       bool flag = false;
       return value.get_bool().get(flag) == simdjson::SUCCESS;

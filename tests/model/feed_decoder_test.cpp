@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 
 namespace quillnest {
@@ -22,6 +24,8 @@ struct FailureCase {
   std::string body;
   std::vector<std::string> descriptionHas;  // parts the description must contain
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class FeedDecoderFailures : public ::testing::TestWithParam<FailureCase> {};
 
@@ -102,6 +106,27 @@ INSTANTIATE_TEST_SUITE_P(
                     {"\"problems\"", "第 1 项", "null"}},
         FailureCase{"AuthorBool", withMember("author", "true"), {"\"author\"", "布尔值"}},
         FailureCase{"UpdatedNumber", R"({"entries": [], "updated": 5})", {"\"updated\"", "数字"}},
+        // A number too large for a double is still a number, and where a text is wanted
+        // it is named as one.
+        FailureCase{"IdHugeNumber", withMember("id", "1e400"), {"第 2 条", "\"id\"", "数字"}},
+        FailureCase{
+            "UpdatedHugeNumber", R"({"entries": [], "updated": -1e400})", {"\"updated\"", "数字"}},
+        FailureCase{"EntryHugeInteger",
+                    R"({"entries": [)" + std::string(400, '9') + "]}",
+                    {"第 1 条", "数字"}},
+        // What is not JSON fails in an ignored member too.
+        FailureCase{"IgnoredLeadingZero", R"({"entries": [], "x": 01})", {"JSON", "字节偏移 22"}},
+        FailureCase{"IgnoredBareMinus", R"({"entries": [], "x": -})", {"JSON", "字节偏移 22"}},
+        FailureCase{"IgnoredEmptyExponent", R"({"entries": [], "x": 1e})", {"JSON", "字节偏移 23"}},
+        FailureCase{
+            "IgnoredHugeNumberRunOn", R"({"entries": [], "x": 1e400x})", {"JSON", "字节偏移 26"}},
+        FailureCase{"IgnoredHugeNumberThenBrokenFeed",
+                    R"({"entries": [], "x": 1e400, "y": [})",
+                    {"JSON", "字节偏移 34"}},
+        FailureCase{"IgnoredHugeNumberTooDeep",
+                    R"({"entries": [], "x": )" + std::string(1024, '[') + "1e400" +
+                        std::string(1024, ']') + "}",
+                    {"嵌套"}},
         // Members are checked in their order: the first wrong one is named.
         FailureCase{"FirstWrongMemberNamed",
                     R"({"entries":[{"id":"q","author":1,"date":null,"title":"t","done":[],)"
@@ -117,6 +142,64 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"entries":[{"id":")" + std::string(39, 'a') +
                         R"(🐟zzz","author":"a","date":"d","title":"t","done":[],"problems":[]}]})",
                     {"（id \"" + std::string(39, 'a') + "…\"）", "缺少 \"body\""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A member that is not one of ours, at the top or in an entry, holding any JSON value: the
+// feed decodes as if the member were not there.
+struct IgnoredValueCase {
+  const char* name;
+  std::string value;
+};
+
+void PrintTo(const IgnoredValueCase& c, std::ostream* out) { *out << c.name; }
+
+class IgnoredMembers : public ::testing::TestWithParam<IgnoredValueCase> {};
+
+TEST_P(IgnoredMembers, DecodeAsIfTheMemberWereNotThere) {
+  const std::string& value = GetParam().value;
+  const std::string atTop = R"({"x": )" + value + R"(, "entries": [)" + entry() + "]}";
+  const std::string inEntry = R"({"entries": [{"x": )" + value + "," + entry().substr(1) + "]}";
+  const FeedDecodeResult plain = decodeFeed(R"({"entries": [)" + entry() + "]}");
+  ASSERT_TRUE(std::holds_alternative<DiaryResponse>(plain));
+  for (const std::string& body : {atTop, inEntry}) {
+    const FeedDecodeResult result = decodeFeed(body);
+    ASSERT_TRUE(std::holds_alternative<DiaryResponse>(result))
+        << body.substr(0, 80) << ": "
+        << std::get<FeedDecodeFailure>(result).description.toStdString();
+    const DiaryResponse& feed = std::get<DiaryResponse>(result);
+    ASSERT_EQ(feed.entries.size(), 1u);
+    EXPECT_TRUE(feed.entries[0] == std::get<DiaryResponse>(plain).entries[0]);
+    EXPECT_EQ(feed.updated, std::nullopt);
+  }
+}
+
+// Nested as deep as a feed may be: the entry member sits three levels down.
+std::string nested(int depth, const std::string& inner) {
+  return std::string(static_cast<std::size_t>(depth), '[') + inner +
+         std::string(static_cast<std::size_t>(depth), ']');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, IgnoredMembers,
+    ::testing::Values(IgnoredValueCase{"HugeExponent", "1e400"},
+                      IgnoredValueCase{"HugeNegativeExponent", "-1e400"},
+                      IgnoredValueCase{"HugeCapitalExponent", "1.5E+400"},
+                      IgnoredValueCase{"TinyExponent", "1e-400"},
+                      IgnoredValueCase{"HugeInteger", std::string(400, '9')},
+                      IgnoredValueCase{"HugeNegativeInteger", "-" + std::string(400, '7')},
+                      IgnoredValueCase{"JustPastUnsigned64Bits", "18446744073709551616"},
+                      IgnoredValueCase{"JustBelowSigned64Bits", "-9223372036854775809"},
+                      IgnoredValueCase{"LongFraction", "0." + std::string(400, '3')},
+                      IgnoredValueCase{"HugeNumbersInsideValues",
+                                       R"([1, {"a": 1e400, "b": [-1e400, "s", null]}, true])"},
+                      IgnoredValueCase{"HugeNumberDeepInArrays", nested(1000, "1e400")},
+                      IgnoredValueCase{"DeepArraysWithoutNumbers", nested(1000, "")},
+                      IgnoredValueCase{"HugeNumberDeepInObjects",
+                                       [] {
+                                         std::string text;
+                                         for (int i = 0; i < 1000; ++i) text += R"({"k":)";
+                                         return text + "1e400" + std::string(1000, '}');
+                                       }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FeedDecoder, DecodesAFeedInArrayOrder) {

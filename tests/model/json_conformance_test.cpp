@@ -45,8 +45,9 @@ TEST(JsonConformance, AcceptsValidAndRejectsInvalidTexts) {
       EXPECT_FALSE(decodes(text)) << label << " on its own";
       EXPECT_TRUE(located) << label;
     } else {
-      // Either verdict is allowed; it must merely come back.
-      (void)decodes(embedded);
+      // The suite leaves these to the reader; in an ignored member, the feed decodes exactly
+      // when the text is JSON (numbers past a double's range included).
+      EXPECT_EQ(decodes(embedded), !located) << label;
       (void)decodes(text);
     }
   }

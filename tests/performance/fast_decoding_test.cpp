@@ -130,6 +130,22 @@ TEST(FastDecoding, AgreesOnEscapesNamesAndIgnoredValues) {
   }
 }
 
+// Valid numbers that a double cannot hold, in ignored members, at both levels: the walk reads
+// past them itself rather than leaving the feed to the slower decoder.
+TEST(FastDecoding, ReadsPastNumbersADoubleCannotHold) {
+  const std::string entry =
+      R"({"id":"e","author":"a","date":"d","title":"t","done":[],"problems":[],"body":"b")";
+  for (const std::string& number :
+       {std::string("1e400"), std::string("-1E+400"), std::string(400, '9'),
+        "-" + std::string(30, '1') + ".5e-9999", std::string("18446744073709551616")}) {
+    for (const std::string& body : {R"({"entries":[],"x":)" + number + ",\"y\":[" + number + " ]}",
+                                    R"({"entries":[)" + entry + ",\"x\":" + number + "\n}]}"}) {
+      EXPECT_TRUE(walkAccepts(body)) << body;
+      expectSameAsThorough(body, body);
+    }
+  }
+}
+
 // Bytes changed at random places of a generated feed: whatever the thorough decoder makes of
 // each, decodeFeed makes the same, and the walk never accepts one that it rejects.
 TEST(FastDecoding, AgreesOnDamagedFeeds) {
