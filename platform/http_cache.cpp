@@ -3,13 +3,17 @@
 #include "platform/user_defaults.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPasswordDigestor>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quillnest {
 namespace {
@@ -19,6 +23,32 @@ namespace {
 constexpr char kFormat[] = "quillnest-http-cache 1\n";
 constexpr qint64 kLongestLine = 16 * 1024;
 const QString kSuffix = QStringLiteral(".answer");
+// An answer being written, under a name of its own until it is whole.
+const QString kPartSuffix = QStringLiteral(".part");
+// A part older than this was left by a writer that died.
+constexpr qint64 kAbandonedPartSeconds = 60 * 60;
+
+// The kept feeds are the user's private diary: for the user alone, whatever the umask.
+constexpr QFile::Permissions kPrivateFolder =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+
+// A user name or password costs this many rounds of hashing to try against a file's name.
+constexpr int kCredentialRounds = 10000;
+
+// Makes `folder` and every missing folder above it private. A mask can only take permissions
+// away, so none of them is ever open to others; they are then set exactly, in case the mask
+// took the owner's own.
+bool makeMissingFolders(const QString& folder) {
+  if (QFileInfo(folder).isDir()) return true;
+  const QString parent = QFileInfo(folder).absolutePath();
+  if (parent != QFileInfo(folder).absoluteFilePath() && !makeMissingFolders(parent)) return false;
+  if (!QDir().mkdir(folder, kPrivateFolder) && !QFileInfo(folder).isDir()) return false;
+  return QFile::setPermissions(folder, kPrivateFolder);
+}
+
+// The address as it is written into a kept answer: without user name or password.
+QByteArray storedAddress(const QUrl& url) { return url.adjusted(QUrl::RemoveUserInfo).toEncoded(); }
 
 // Whether the comma-separated header `value` names `token` (case-insensitive).
 bool namesToken(const QByteArray& value, QByteArrayView token) {
@@ -58,10 +88,22 @@ QString HttpCache::defaultFolder() {
 HttpCache::HttpCache(QString folder, qint64 largestSize)
     : folder_(std::move(folder)), largestSize_(largestSize) {}
 
+// Named by a hash of the whole address, credentials included, so that the answer for one user
+// never stands in for another's. With credentials the hash is a slow one: the name must not
+// let anyone who can read it try passwords cheaply. It is worked out once per address.
 QString HttpCache::fileFor(const QUrl& url) const {
-  const QByteArray name =
-      QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex();
-  return folder_ + u'/' + QString::fromLatin1(name) + kSuffix;
+  const QByteArray address = url.toEncoded();
+  if (address != namedAddress_) {
+    const QByteArray hash =
+        url.userInfo().isEmpty()
+            ? QCryptographicHash::hash(address, QCryptographicHash::Sha256)
+            : QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, address,
+                                                 "quillnest-http-cache " + storedAddress(url),
+                                                 kCredentialRounds, 32);
+    namedAddress_ = address;
+    name_ = QString::fromLatin1(hash.toHex()) + kSuffix;
+  }
+  return folder_ + u'/' + name_;
 }
 
 std::optional<HttpCache::Kept> HttpCache::find(const QUrl& url) const {
@@ -75,7 +117,7 @@ std::optional<HttpCache::Kept> HttpCache::find(const QUrl& url) const {
   const std::optional<QByteArray> format = line(), address = line(), tag = line(),
                                   modified = line();
   // A file that is not one of ours, or another address that hashed alike, is not an answer.
-  if (!format || *format + '\n' != kFormat || !address || *address != url.toEncoded() || !tag ||
+  if (!format || *format + '\n' != kFormat || !address || *address != storedAddress(url) || !tag ||
       !modified) {
     return std::nullopt;
   }
@@ -89,21 +131,24 @@ void HttpCache::keep(const QUrl& url, const QByteArray& entityTag, const QByteAr
     forget(url);
     return;
   }
-  if (!QDir().mkpath(folder_)) return;
-  // Written aside and renamed into place, so that a reader never sees half a file; not forced
-  // to the disk (as QSaveFile would), since a cache lost in a crash costs one full download.
-  const QString target = fileFor(url), part = target + QStringLiteral(".part");
-  QFile file(part);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  const bool written = file.write(kFormat) >= 0 && file.write(url.toEncoded() + '\n') >= 0 &&
+  if (!makeMissingFolders(folder_) || !QFile::setPermissions(folder_, kPrivateFolder)) return;
+  // Written aside, under a name no other writer uses (the checker shares this cache), and
+  // renamed over the old answer in one step: a reader sees the old answer or the new one, and
+  // a writer that dies half-way leaves only its part. Not forced to the disk (as QSaveFile
+  // would), since a cache lost in a crash costs one full download.
+  const QString target = fileFor(url);
+  QTemporaryFile file(folder_ + QStringLiteral("/XXXXXX") + kPartSuffix);
+  if (!file.open() || !file.setPermissions(kPrivateFile)) return;
+  const bool written = file.write(kFormat) >= 0 && file.write(storedAddress(url) + '\n') >= 0 &&
                        file.write(entityTag + '\n') >= 0 && file.write(lastModified + '\n') >= 0 &&
                        file.write(body) == body.size();
   file.close();
   if (!written || file.error() != QFileDevice::NoError ||
-      (QFile::exists(target) && !QFile::remove(target)) || !QFile::rename(part, target)) {
-    QFile::remove(part);
-    return;
+      std::rename(QFile::encodeName(file.fileName()).constData(),
+                  QFile::encodeName(target).constData()) != 0) {
+    return;  // the part goes with `file`
   }
+  file.setAutoRemove(false);
   trim(target);
 }
 
@@ -112,6 +157,10 @@ void HttpCache::forget(const QUrl& url) {
 }
 
 void HttpCache::trim(const QString& newest) const {
+  const QDateTime abandoned = QDateTime::currentDateTimeUtc().addSecs(-kAbandonedPartSeconds);
+  for (const QFileInfo& part : QDir(folder_).entryInfoList({u'*' + kPartSuffix}, QDir::Files)) {
+    if (part.lastModified() < abandoned) QFile::remove(part.absoluteFilePath());
+  }
   QFileInfoList files = QDir(folder_).entryInfoList({u'*' + kSuffix}, QDir::Files);
   std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
     return a.lastModified() > b.lastModified();

@@ -12,6 +12,11 @@
 // that vary with request headers other than Accept-Encoding, answers that came after a
 // redirection, and bodies larger than the bound.
 //
+// The kept feeds are the user's private diary: the folders the cache makes and its files are
+// for the user alone (0700 and 0600, whatever the umask), and no user name or password of an
+// address is written into them. An answer is written aside and renamed into place, so that
+// its name never holds half an answer. See docs/http-cache.md.
+//
 // Qt's own cache (a QNetworkDiskCache set on the manager) would not do here: Qt 6.4 keeps no
 // compressed answer whose body is read while it arrives, which the session does to hold its
 // cap on the size of a body.
@@ -62,6 +67,9 @@ class HttpCache {
 
   QString folder_;
   qint64 largestSize_;
+  // The file name of the address named last: with credentials, it takes a while to work out.
+  mutable QByteArray namedAddress_;
+  mutable QString name_;
 };
 
 // One request's use of a cache, from before it is sent until its answer is complete.

@@ -18,6 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ostream>
+
 namespace quillnest {
 namespace {
 
@@ -202,6 +210,221 @@ TEST_F(HttpCacheTest, ARevalidationThatAnnouncesTheFullLengthHoldsNoBody) {
   }
   EXPECT_EQ(server.requests().back().header("If-None-Match"), "\"v1\"");
 }
+
+// The bytes of every file under `folder` and every name in it, sub-folders included.
+QByteArray everyByteUnder(const QString& folder) {
+  QByteArray all;
+  for (const QFileInfo& info :
+       QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    all += info.fileName().toUtf8() + '\n';
+    if (info.isDir()) {
+      all += everyByteUnder(info.filePath());
+    } else {
+      QFile file(info.filePath());
+      if (file.open(QIODevice::ReadOnly)) all += file.readAll();
+    }
+  }
+  return all;
+}
+
+// The body of the answer kept for `url`, as a 304 would hand it on; nothing when none is kept.
+std::optional<QByteArray> keptBody(const HttpCache& cache, const QUrl& url) {
+  const std::optional<HttpCache::Kept> kept = cache.find(url);
+  if (!kept) return std::nullopt;
+  QFile& file = *kept->file;
+  if (!file.seek(kept->bodyOffset)) return std::nullopt;
+  return file.readAll();
+}
+
+// The permission bits of `path` in octal, as ls and chmod write them.
+std::string modeOf(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return "none";
+  return QString::number(info.st_mode & 07777, 8).toStdString();
+}
+
+// Sets the process's umask for the life of the object.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+  ~Umask() { ::umask(saved_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t saved_;
+};
+
+struct UmaskCase {
+  const char* name;
+  mode_t umask;
+};
+
+void PrintTo(const UmaskCase& c, std::ostream* out) { *out << c.name; }
+
+class PrivateCacheFiles : public ::testing::TestWithParam<UmaskCase> {};
+
+// The kept feeds are the user's private diary: only the user may list or read them, whatever
+// the umask. The folders the cache makes are private; those it finds above them are left be.
+TEST_P(PrivateCacheFiles, AreTheUsersAlone) {
+  QTemporaryDir scratch;
+  ASSERT_TRUE(::chmod(QFile::encodeName(scratch.path()).constData(), 0751) == 0);
+  const QString folder = scratch.filePath(QStringLiteral("cache/app/http"));
+  {
+    const Umask umask(GetParam().umask);
+    HttpCache cache(folder);
+    cache.keep(QUrl(QStringLiteral("http://127.0.0.1/a/entries")), "\"1\"", {}, "feed a");
+    cache.keep(QUrl(QStringLiteral("http://127.0.0.1/b/entries")), "\"2\"", {}, "feed b");
+    cache.keep(QUrl(QStringLiteral("http://127.0.0.1/a/entries")), "\"3\"", {}, "feed a again");
+  }
+  EXPECT_EQ(modeOf(scratch.path()), "751");
+  for (const char* made : {"cache", "cache/app", "cache/app/http"}) {
+    EXPECT_EQ(modeOf(scratch.filePath(QString::fromLatin1(made))), "700") << made;
+  }
+  const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(files.size(), 2);
+  for (const QFileInfo& file : files) {
+    EXPECT_EQ(modeOf(file.filePath()), "600") << file.fileName().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, PrivateCacheFiles,
+                         ::testing::Values(UmaskCase{"Usual022", 022}, UmaskCase{"Open000", 0},
+                                           UmaskCase{"Private077", 077},
+                                           UmaskCase{"NoOwnerWrite277", 0277}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A cache folder that an older build left readable by all is made private again.
+TEST(HttpCache, MakesAnOpenCacheFolderPrivate) {
+  QTemporaryDir scratch;
+  const QString folder = scratch.filePath(QStringLiteral("http"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+  HttpCache(folder).keep(QUrl(QStringLiteral("http://127.0.0.1/entries")), "\"1\"", {}, "feed");
+  EXPECT_EQ(modeOf(folder), "700");
+}
+
+// A write that stops half-way (the disk fills up; the process dies) leaves the answer kept
+// before it whole under its name, or none: never half of the new one.
+enum class Interruption { DiskFull, ProcessDies };
+
+struct InterruptedWrite {
+  const char* name;
+  Interruption how;
+};
+
+void PrintTo(const InterruptedWrite& c, std::ostream* out) { *out << c.name; }
+
+class InterruptedWrites : public ::testing::TestWithParam<InterruptedWrite> {};
+
+TEST_P(InterruptedWrites, LeaveTheEarlierAnswerWhole) {
+  QTemporaryDir scratch;
+  const QString folder = scratch.filePath(QStringLiteral("http"));
+  const QUrl url(QStringLiteral("http://127.0.0.1/entries"));
+  const QByteArray before(3000, 'a'), after(200000, 'b');
+  HttpCache cache(folder);
+  cache.keep(url, "\"1\"", {}, before);
+  ASSERT_EQ(keptBody(cache, url), before);
+
+  // No file may grow past this: a write that tries fails, and the signal it raises ends the
+  // process unless ignored.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit limit{64 * 1024, saved.rlim_max};  // the soft limit only, so that it comes back
+  if (GetParam().how == Interruption::DiskFull) {
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    cache.keep(url, "\"2\"", {}, after);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, handler);
+  } else {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      HttpCache(folder).keep(url, "\"2\"", {}, after);
+      ::_exit(0);  // not reached: the write past the limit ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "died mid-write";
+  }
+
+  const std::optional<HttpCache::Kept> kept = cache.find(url);
+  if (kept) {
+    EXPECT_EQ(kept->entityTag, "\"1\"");
+    EXPECT_EQ(keptBody(cache, url), before);
+  }
+  // And the next whole write takes its place.
+  cache.keep(url, "\"3\"", {}, after);
+  EXPECT_EQ(keptBody(cache, url), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, InterruptedWrites,
+                         ::testing::Values(InterruptedWrite{"DiskFull", Interruption::DiskFull},
+                                           InterruptedWrite{"ProcessDies",
+                                                            Interruption::ProcessDies}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An address with a user name or password: the cache keeps its answer apart from the same
+// address with other credentials or none (one user's diary never stands in for another's), yet
+// no byte of the cache folder holds the credentials, in any spelling.
+struct CredentialsCase {
+  const char* name;
+  QString userInfo;           // as written in the address, before "@"
+  QList<QByteArray> secrets;  // none of which may appear in the cache folder
+};
+
+void PrintTo(const CredentialsCase& c, std::ostream* out) { *out << c.name; }
+
+class CredentialsInTheAddress : public HttpCacheTest,
+                                public ::testing::WithParamInterface<CredentialsCase> {};
+
+TEST_P(CredentialsInTheAddress, StayOutOfTheCache) {
+  const CredentialsCase& c = GetParam();
+  server_.serve(R"({"entries":[]})", {{"ETag", "\"v1\""}});
+  QUrl plain(server_.url());
+  const QString withCredentials =
+      plain.scheme() + QStringLiteral("://") + c.userInfo + u'@' + plain.authority() + plain.path();
+  ASSERT_TRUE(QUrl(withCredentials).isValid());
+
+  EXPECT_EQ(fetch(withCredentials).body, R"({"entries":[]})");
+  EXPECT_EQ(fetch(withCredentials).status, 200);
+  EXPECT_EQ(server_.lastRequest().header("If-None-Match"), "\"v1\"") << "kept for its address";
+  fetch(server_.url());
+  EXPECT_EQ(server_.lastRequest().header("If-None-Match"), QByteArray())
+      << "not handed to the address without credentials";
+  const QString otherUser =
+      plain.scheme() + QStringLiteral("://someone-else:other@") + plain.authority() + plain.path();
+  fetch(otherUser);
+  EXPECT_EQ(server_.lastRequest().header("If-None-Match"), QByteArray())
+      << "not handed to other credentials";
+  fetch(withCredentials);
+  EXPECT_EQ(server_.lastRequest().header("If-None-Match"), "\"v1\"");
+
+  const QByteArray everything = everyByteUnder(folder_.path());
+  ASSERT_TRUE(everything.contains(plain.path().toUtf8())) << "the answers are there";
+  for (const QByteArray& secret : c.secrets) {
+    EXPECT_FALSE(everything.contains(secret)) << secret.toStdString();
+    EXPECT_FALSE(everything.contains(secret.toBase64())) << secret.toStdString();
+    EXPECT_FALSE(everything.contains(secret.toPercentEncoding())) << secret.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, CredentialsInTheAddress,
+    ::testing::Values(
+        CredentialsCase{"UserAndPassword",
+                        QStringLiteral("quill-user-7f3a:s3cret-9c1e"),
+                        {"quill-user-7f3a", "s3cret-9c1e"}},
+        CredentialsCase{"UserOnly", QStringLiteral("quill-user-7f3a"), {"quill-user-7f3a"}},
+        CredentialsCase{"PasswordOnly", QStringLiteral(":s3cret-9c1e"), {"s3cret-9c1e"}},
+        CredentialsCase{"EscapedPassword",
+                        QStringLiteral("quill-user-7f3a:p%40ss%3Aw0rd-9c1e"),
+                        {"quill-user-7f3a", "p@ss:w0rd-9c1e", "p%40ss%3Aw0rd-9c1e"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpCache, StaysWithinItsBound) {
   QTemporaryDir folder;
