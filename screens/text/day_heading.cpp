@@ -6,6 +6,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#include <unicode/ures.h>
 
 #include <memory>
 #include <optional>
@@ -70,6 +71,35 @@ std::optional<QString> chineseHeading(UDate instant, const icu::TimeZone& zone) 
   return fromIcu(heading);
 }
 
+// Whether ICU has data of its own for `locale` (or a parent of it). For one it lacks, it mixes
+// its root locale's patterns with the default locale's digits.
+bool hasLocaleData(const icu::Locale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  UResourceBundle* bundle = ures_open(nullptr, locale.getName(), &status);
+  const bool known = U_SUCCESS(status) && status != U_USING_DEFAULT_WARNING;
+  ures_close(bundle);
+  return known;
+}
+
+// The locale of the time category, as the C library picks it: the first of LC_ALL, LC_TIME and
+// LANG that is set and not empty. ICU's own default follows the messages category instead
+// (LC_MESSAGES), so a user who wants another time format than language would not get it.
+icu::Locale timeLocale(const EnvironmentReader& environment) {
+  QByteArray name;
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+    name = environment(variable);
+    if (!name.isEmpty()) break;
+  }
+  // "de_DE.UTF-8@euro": the codeset and the modifier say nothing about the conventions.
+  const qsizetype end = name.indexOf('.') >= 0 ? name.indexOf('.') : name.indexOf('@');
+  if (end >= 0) name.truncate(end);
+  if (name.isEmpty()) return icu::Locale::getDefault();
+  // The C library's own locale, as ICU names it.
+  if (name == "C" || name == "POSIX") return icu::Locale("en_US_POSIX");
+  const icu::Locale locale = icu::Locale::createCanonical(name.constData());
+  return !locale.isBogus() && hasLocaleData(locale) ? locale : icu::Locale::getDefault();
+}
+
 }  // namespace
 
 QString prettyDate(const QString& day) {
@@ -92,9 +122,13 @@ QString prettyDate(const QString& day) {
 }
 
 QString timeOfDayText(const QDateTime& moment) {
+  return timeOfDayText(moment, [](const char* name) { return qgetenv(name); });
+}
+
+QString timeOfDayText(const QDateTime& moment, const EnvironmentReader& environment) {
   if (!moment.isValid()) return {};
   std::unique_ptr<icu::DateFormat> formatter(
-      icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, icu::Locale::getDefault()));
+      icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, timeLocale(environment)));
   if (!formatter) return {};
   icu::UnicodeString text;
   formatter->format(static_cast<UDate>(moment.toMSecsSinceEpoch()), text);

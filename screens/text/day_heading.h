@@ -1,10 +1,14 @@
 #pragma once
 // The heading of a day's section in the diary list, and the clock time shown for the last
-// successful refresh. Both read the process's ICU defaults (locale, time zone) on every call
-// and keep nothing between calls, so a change of those defaults shows on the next redraw.
+// successful refresh. Both read the process's ICU defaults (locale, time zone), and the time
+// its locale variables, on every call and keep nothing between calls, so a change of those
+// shows on the next redraw.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 namespace quillnest {
 
@@ -15,8 +19,16 @@ namespace quillnest {
 // unchanged.
 QString prettyDate(const QString& day);
 
-// The time of `moment` in the default locale's medium time style and the default time zone:
-// hours, minutes and seconds, no date ("3:04:05 PM", "15:04:05"). Empty for an invalid moment.
+// The time of `moment` in the medium time style of the user's time locale and in the default
+// time zone: hours, minutes and seconds, no date ("3:04:05 PM", "15:04:05"). Empty for an
+// invalid moment. The time locale is picked as the C library picks a category's: LC_ALL, then
+// LC_TIME, then LANG, the first set and not empty (so LANG=en_US.UTF-8 with
+// LC_TIME=de_DE.UTF-8 gives German time); ICU's default locale when none is set.
 QString timeOfDayText(const QDateTime& moment);
+
+// Reads one variable of the environment: its value, empty when it is not set.
+using EnvironmentReader = std::function<QByteArray(const char* name)>;
+// The same, with the variables read through `environment` rather than from the process.
+QString timeOfDayText(const QDateTime& moment, const EnvironmentReader& environment);
 
 }  // namespace quillnest

@@ -10,7 +10,9 @@
 
 #include <cctype>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -122,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(LocalesAndZones, DayHeadingTest,
                                             ::testing::ValuesIn(kZones)),
                          zoneAndLocaleName);
 
+// No variable set: ICU's default locale applies.
+QByteArray noEnvironment(const char*) { return {}; }
+
 struct TimeOfDayCase {
   const char* locale;
   const char* zone;
@@ -141,7 +146,7 @@ TEST(TimeOfDayText, ShowsTheClockTimeInTheDefaultLocaleAndZone) {
   for (const TimeOfDayCase& c : cases) {
     IcuDefaults defaults(c.locale, c.zone);
     // Recent CLDR puts a narrow no-break space before "PM"; which space it is does not matter.
-    const QString text = timeOfDayText(moment).replace(QChar(0x202F), u' ');
+    const QString text = timeOfDayText(moment, noEnvironment).replace(QChar(0x202F), u' ');
     EXPECT_EQ(text, c.expected) << c.locale << " " << c.zone;
   }
 }
@@ -150,6 +155,58 @@ TEST(TimeOfDayText, IsEmptyForAnInvalidMoment) {
   IcuDefaults defaults("zh_CN", "Etc/UTC");
   EXPECT_EQ(timeOfDayText(QDateTime()), QString());
 }
+
+// The locale of the time follows the C library's rule for the time category: LC_ALL, then
+// LC_TIME, then LANG, the first that is set and not empty; with none, ICU's default (here
+// Egyptian Arabic, whose digits show it).
+struct TimeLocaleCase {
+  const char* name;
+  const char* lcAll;
+  const char* lcTime;
+  const char* lang;
+  QString expected;
+};
+
+void PrintTo(const TimeLocaleCase& c, std::ostream* out) { *out << c.name; }
+
+class TimeLocale : public ::testing::TestWithParam<TimeLocaleCase> {};
+
+TEST_P(TimeLocale, FollowsTheTimeCategory) {
+  const TimeLocaleCase& c = GetParam();
+  IcuDefaults defaults("ar_EG", "Etc/UTC");
+  const auto environment = [&c](const char* name) {
+    const std::string_view variable(name);
+    const char* value = variable == "LC_ALL"    ? c.lcAll
+                        : variable == "LC_TIME" ? c.lcTime
+                        : variable == "LANG"    ? c.lang
+                                                : nullptr;
+    return QByteArray(value);
+  };
+  const QDateTime moment(QDate(2024, 1, 5), QTime(15, 4, 5), Qt::UTC);
+  EXPECT_EQ(timeOfDayText(moment, environment).replace(QChar(0x202F), u' '), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, TimeLocale,
+    ::testing::Values(
+        TimeLocaleCase{"LangAlone", nullptr, nullptr, "en_US.UTF-8", "3:04:05 PM"},
+        TimeLocaleCase{"TimeOverLang", nullptr, "de_DE.UTF-8", "en_US.UTF-8", "15:04:05"},
+        TimeLocaleCase{"TimeOverLangTwelveHour", nullptr, "en_US.UTF-8", "de_DE.UTF-8",
+                       "3:04:05 PM"},
+        TimeLocaleCase{"AllOverTime", "de_DE.UTF-8", "en_US.UTF-8", "en_US.UTF-8", "15:04:05"},
+        TimeLocaleCase{"AllOverLang", "en_US.UTF-8", nullptr, "de_DE.UTF-8", "3:04:05 PM"},
+        TimeLocaleCase{"EmptyAllCountsAsUnset", "", "de_DE.UTF-8", "en_US.UTF-8", "15:04:05"},
+        TimeLocaleCase{"EmptyTimeCountsAsUnset", "", "", "en_US.UTF-8", "3:04:05 PM"},
+        TimeLocaleCase{"WithoutCodeset", nullptr, "en_GB", "en_US.UTF-8", "15:04:05"},
+        TimeLocaleCase{"WithModifier", nullptr, "de_DE.ISO-8859-15@euro", "en_US.UTF-8",
+                       "15:04:05"},
+        TimeLocaleCase{"ChineseTime", nullptr, "zh_CN.UTF-8", "en_US.UTF-8", "15:04:05"},
+        TimeLocaleCase{"PosixLocale", nullptr, "C", "de_DE.UTF-8", "3:04:05 PM"},
+        TimeLocaleCase{"PosixLocaleWithCodeset", nullptr, "C.UTF-8", "de_DE.UTF-8", "3:04:05 PM"},
+        TimeLocaleCase{"NothingSet", nullptr, nullptr, nullptr, "٣:٠٤:٠٥ م"},
+        // A name ICU has no data for gives ICU's default.
+        TimeLocaleCase{"UnknownLocale", nullptr, "xx_YY.UTF-8", "en_US.UTF-8", "٣:٠٤:٠٥ م"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillnest

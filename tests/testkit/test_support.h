@@ -5,14 +5,18 @@
 #include "platform/http_session.h"
 #include "platform/task.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace quillnest::testing {
 
@@ -57,6 +61,20 @@ QString sourcePath(const QString& relative);
 // Path below the external test data folder laid beside the project, or empty when that folder
 // is absent (tests then skip, saying so).
 QString sharedDataPath(const QString& relative);
+
+// Sets environment variables of the process (a value, or nothing to unset one) for the life of
+// the object, and puts back what they were.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(
+      std::initializer_list<std::pair<const char*, std::optional<QByteArray>>> variables);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
 
 // A fresh settings file in a temporary folder, removed with the object.
 class TemporarySettings {

@@ -8,9 +8,14 @@
 #include "screens/app_look.h"
 #include "screens/text/day_heading.h"
 #include "store/diary_store.h"
+#include "tests/testkit/test_support.h"
 
 #include <QFont>
 #include <QQuickItem>
+#include <QRegularExpression>
+
+#include <optional>
+#include <ostream>
 
 namespace quillnest::testing {
 namespace {
@@ -154,6 +159,42 @@ INSTANTIATE_TEST_SUITE_P(
                       RowsCase{"FailureAfterSuccess", {500, 200, 404}, true, "服务器返回 404"},
                       RowsCase{"SuccessAfterFailure", {500, 200}, true, {}}),
     [](const ::testing::TestParamInfo<RowsCase>& info) { return info.param.name; });
+
+// The last success row takes the time format of the user's time locale, as the C library
+// picks a category's locale: LC_ALL, then LC_TIME, then LANG.
+struct TimeLocaleCase {
+  const char* name;
+  std::optional<QByteArray> lcAll, lcTime, lang;
+  const char* shape;  // of the time after "上次成功："
+};
+
+void PrintTo(const TimeLocaleCase& c, std::ostream* out) { *out << c.name; }
+
+class LastSuccessTimeLocale : public SettingsViewTest,
+                              public ::testing::WithParamInterface<TimeLocaleCase> {};
+
+TEST_P(LastSuccessTimeLocale, FollowsTheTimeCategory) {
+  const TimeLocaleCase& c = GetParam();
+  const ScopedEnvironment environment{{"LC_ALL", c.lcAll}, {"LC_TIME", c.lcTime}, {"LANG", c.lang}};
+  serve(ScriptedReply::ok(feedJson({})));
+  openSheet();
+  const QString text = textOf(shown("lastSuccessText"));
+  const QRegularExpression shape(QStringLiteral("^上次成功：") + QString::fromUtf8(c.shape) + u'$');
+  EXPECT_TRUE(shape.match(text).hasMatch()) << text.toStdString();
+}
+
+constexpr char kTwentyFourHours[] = R"(\d\d:\d\d:\d\d)";
+constexpr char kTwelveHours[] = R"(\d{1,2}:\d\d:\d\d[ \x{202F}][AP]M)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, LastSuccessTimeLocale,
+    ::testing::Values(TimeLocaleCase{"GermanTimeEnglishLanguage", std::nullopt, "de_DE.UTF-8",
+                                     "en_US.UTF-8", kTwentyFourHours},
+                      TimeLocaleCase{"EnglishTimeGermanLanguage", std::nullopt, "en_US.UTF-8",
+                                     "de_DE.UTF-8", kTwelveHours},
+                      TimeLocaleCase{"AllOverTime", "de_DE.UTF-8", "en_US.UTF-8", "en_US.UTF-8",
+                                     kTwentyFourHours}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillnest::testing
