@@ -24,6 +24,8 @@ struct FailureCase {
   std::string body;
   std::vector<std::string> descriptionHas;  // parts the description must contain
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 

@@ -106,6 +106,8 @@ struct Revalidation {
   bool gzip;
   bool revalidated;  // whether the second request asks with the validators
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const Revalidation& c, std::ostream* out) { *out << c.name; }
 
 class Revalidations : public HttpCacheTest, public ::testing::WithParamInterface<Revalidation> {};
 

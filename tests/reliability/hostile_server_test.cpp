@@ -121,6 +121,8 @@ struct Misbehaviour {
   std::function<ScriptedReply(const ServedRequest&)> answer;
   QStringList messages;
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const Misbehaviour& c, std::ostream* out) { *out << c.name; }
 
 class MisbehavingServer : public HostileServerTest,
                           public ::testing::WithParamInterface<Misbehaviour> {};

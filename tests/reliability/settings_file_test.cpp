@@ -35,6 +35,8 @@ struct DamagedFile {
   QByteArray bytes;
   QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const DamagedFile& c, std::ostream* out) { *out << c.name; }
 
 class DamagedSettingsFile : public ::testing::TestWithParam<DamagedFile> {
  protected:

@@ -47,7 +47,8 @@ class IcuDefaults {
 };
 
 // Zones far apart, and zones whose local midnight, or whole day, is missing on a day below.
-constexpr const char* kZones[] = {
+// (Views rather than pointers, so that the test list prints them as text.)
+constexpr std::string_view kZones[] = {
     "Etc/UTC",             // the reference
     "Pacific/Kiritimati",  // UTC+14
     "Pacific/Pago_Pago",   // UTC-11
@@ -56,12 +57,13 @@ constexpr const char* kZones[] = {
     "Asia/Shanghai",
 };
 // Device locales whose own calendar or digits differ from the Gregorian ASCII day strings.
-constexpr const char* kLocales[] = {"en_US", "zh_CN", "fa_IR", "th_TH", "ja_JP@calendar=japanese",
-                                    "ar_EG"};
+constexpr std::string_view kLocales[] = {
+    "en_US", "zh_CN", "fa_IR", "th_TH", "ja_JP@calendar=japanese", "ar_EG"};
 
-class DayHeadingTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
+class DayHeadingTest
+    : public ::testing::TestWithParam<std::tuple<std::string_view, std::string_view>> {
  protected:
-  IcuDefaults defaults_{std::get<0>(GetParam()), std::get<1>(GetParam())};
+  IcuDefaults defaults_{std::get<0>(GetParam()).data(), std::get<1>(GetParam()).data()};
 };
 
 TEST_P(DayHeadingTest, NamesTheInputsOwnDay) {
@@ -111,8 +113,9 @@ TEST_P(DayHeadingTest, GivesBackWhatIsNotADay) {
 }
 
 std::string zoneAndLocaleName(
-    const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
-  std::string name = std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+    const ::testing::TestParamInfo<std::tuple<std::string_view, std::string_view>>& info) {
+  std::string name =
+      std::string(std::get<0>(info.param)) + "_" + std::string(std::get<1>(info.param));
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }

@@ -19,6 +19,8 @@ struct GroupingCase {
   std::vector<DiaryEntry> entries;  // as the store holds them, or in any order
   std::vector<std::string> groups;
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const GroupingCase& c, std::ostream* out) { *out << c.name; }
 
 class DayGrouping : public ::testing::TestWithParam<GroupingCase> {};
 

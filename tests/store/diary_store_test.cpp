@@ -118,6 +118,8 @@ struct FailureEnd {
   std::function<QString()> message;
   std::chrono::milliseconds timeout = 20s;
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const FailureEnd& c, std::ostream* out) { *out << c.name; }
 
 class DiaryStoreFailureEnds : public DiaryStoreTest,
                               public ::testing::WithParamInterface<FailureEnd> {};

@@ -18,6 +18,8 @@ struct DetailCase {
   std::vector<QString> problems;
   bool showsBody;
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const DetailCase& c, std::ostream* out) { *out << c.name; }
 
 class DetailViewTest : public ScreenTest, public ::testing::WithParamInterface<DetailCase> {
  protected:

@@ -38,6 +38,8 @@ struct BackWay {
   std::string name;
   std::function<void(ScreenHarness&)> goBack;
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const BackWay& c, std::ostream* out) { *out << c.name; }
 
 class GoingBackTest : public NavigationTest, public ::testing::WithParamInterface<BackWay> {};
 
@@ -102,6 +104,8 @@ struct CloseWay {
   std::string name;
   std::function<void(ScreenHarness&)> close;
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const CloseWay& c, std::ostream* out) { *out << c.name; }
 
 class SheetTest : public NavigationTest, public ::testing::WithParamInterface<CloseWay> {};
 

@@ -8,6 +8,15 @@
 #include <functional>
 #include <string>
 
+namespace quillnest {
+
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(ScreenHarness::Pointer pointer, std::ostream* out) {
+  *out << (pointer == ScreenHarness::Pointer::Mouse ? "Mouse" : "Touch");
+}
+
+}  // namespace quillnest
+
 namespace quillnest::testing {
 namespace {
 
@@ -40,6 +49,8 @@ struct StateCase {
   QString bannerText;  // empty: no banner
   bool reloadEnabled;
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const StateCase& c, std::ostream* out) { *out << c.name; }
 
 class RootStateTest : public ScreenTest, public ::testing::WithParamInterface<StateCase> {
  public:

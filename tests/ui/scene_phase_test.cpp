@@ -18,6 +18,8 @@ struct PhaseCase {
   std::vector<Qt::ApplicationState> states;  // as the application reports them, in order
   std::vector<ScenePhase> handled;           // what the handler is called with
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const PhaseCase& c, std::ostream* out) { *out << c.name; }
 
 class ScenePhaseObserverTest : public ::testing::TestWithParam<PhaseCase> {};
 
@@ -62,6 +64,8 @@ struct HandlerCase {
   std::vector<ScenePhase> phases;
   int refreshes;
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const HandlerCase& c, std::ostream* out) { *out << c.name; }
 
 class ActivationHandlerTest : public ScreenTest,
                               public ::testing::WithParamInterface<HandlerCase> {};

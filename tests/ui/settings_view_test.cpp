@@ -124,6 +124,8 @@ struct RowsCase {
   bool successRow;
   QString errorText;  // empty: no error row
 };
+// ctest lists each case with its printed parameter: its name, not its bytes.
+void PrintTo(const RowsCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingsRowsTest : public SettingsViewTest, public ::testing::WithParamInterface<RowsCase> {};
 
