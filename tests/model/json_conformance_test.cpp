@@ -20,8 +20,7 @@ bool decodes(const QByteArray& body) {
 
 TEST(JsonConformance, AcceptsValidAndRejectsInvalidTexts) {
   const QString folder =
-      testing::sharedDataPath(QStringLiteral("conformance/json-test-suite/test_parsing"));
-  if (folder.isEmpty()) GTEST_SKIP() << "the shared conformance data are not beside this checkout";
+      testing::sourcePath(QStringLiteral("tests/data/json-test-suite/test_parsing"));
   const QStringList files =
       QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
   ASSERT_FALSE(files.isEmpty());

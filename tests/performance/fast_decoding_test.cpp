@@ -180,8 +180,7 @@ TEST(FastDecoding, AgreesOnDamagedFeeds) {
 // ignored member at both levels, and as a list (most of its texts are arrays of one string).
 TEST(FastDecoding, AgreesOnTheJsonTestSuite) {
   const QString folder =
-      testing::sharedDataPath(QStringLiteral("conformance/json-test-suite/test_parsing"));
-  if (folder.isEmpty()) GTEST_SKIP() << "the shared conformance data are not beside this checkout";
+      testing::sourcePath(QStringLiteral("tests/data/json-test-suite/test_parsing"));
   const QStringList files = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files);
   ASSERT_FALSE(files.isEmpty());
   for (const QString& name : files) {
