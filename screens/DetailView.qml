@@ -12,9 +12,9 @@ NavigationPage {
 
     navigationTitle: entry.displayName
     barSeparatorVisible: scroll.contentY > 0
-    barBackground: Styles.white
+    barBackground: Styles.background
 
-    color: Styles.white
+    color: Styles.background
 
     Flickable {
         id: scroll

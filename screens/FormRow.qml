@@ -13,7 +13,8 @@ Rectangle {
     width: parent ? parent.width : 0
     height: Math.max(Styles.minimumRowHeight,
                     (holder.children.length > 0 ? holder.children[0].implicitHeight : 0) + 22)
-    color: area.pressed ? Styles.cellPressed : Styles.cellBackground
+    // Forms are shown in sheets only.
+    color: area.pressed ? Styles.cellPressed : Styles.elevatedCellBackground
 
     Item {
         id: holder

@@ -1,7 +1,7 @@
 import QtQuick
 import Quillnest
 
-// A section of an inset grouped form: an optional header over a white card with rounded
+// A section of an inset grouped form: an optional header over a card with rounded
 // corners. Rows go into the card one under the other; a row draws the separator above itself
 // when a row is shown above it.
 Column {
@@ -31,7 +31,7 @@ Column {
         width: section.width - 2 * Styles.listInset
         height: card.height
         radius: Styles.cardRadius
-        color: Styles.cellBackground
+        color: Styles.elevatedCellBackground
         clip: true
 
         Column {

@@ -58,7 +58,7 @@ Item {
             width: parent.width
             height: parent.height + Styles.cardRadius
             radius: Styles.cardRadius
-            color: Styles.groupedBackground
+            color: Styles.elevatedGroupedBackground
         }
 
         Loader {

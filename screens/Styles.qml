@@ -1,7 +1,9 @@
 pragma Singleton
 import QtQuick
+import Quillnest
 
-// The text styles and colours of the screens, as a phone shows them at the default text size.
+// The text styles and colours of the screens, as a phone shows them: in the platform's colour
+// scheme (Appearance), at the default text size.
 QtObject {
     // The application's font (app_look.h), for the controls that do not take it by themselves.
     readonly property string fontFamily: Qt.application.font.family
@@ -17,21 +19,31 @@ QtObject {
     readonly property int caption: 12
     readonly property int caption2: 11
 
-    // Colours.
-    readonly property color label: "#000000"
-    readonly property color secondaryLabel: Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.6)
-    readonly property color tertiaryLabel: Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.3)
-    readonly property color separator: Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.29)
-    readonly property color red: "#FF3B30"
-    readonly property color green: "#34C759"
-    readonly property color orange: "#FF9500"
-    readonly property color blue: "#007AFF"
+    // Colours: the phone's semantic colours, in the scheme the platform asks for. Sheets sit a
+    // level above the screen they cover; in dark their backgrounds are lighter than the
+    // screen's, so that the sheet stands out from the dimmed screen behind it.
+    readonly property bool dark: Appearance.dark
+    readonly property color label: dark ? "#FFFFFF" : "#000000"
+    readonly property color secondaryLabel: dark ? Qt.rgba(235 / 255, 235 / 255, 245 / 255, 0.6)
+                                                 : Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.6)
+    readonly property color tertiaryLabel: dark ? Qt.rgba(235 / 255, 235 / 255, 245 / 255, 0.3)
+                                                : Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.3)
+    readonly property color separator: dark ? Qt.rgba(84 / 255, 84 / 255, 88 / 255, 0.6)
+                                            : Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.29)
+    readonly property color red: dark ? "#FF453A" : "#FF3B30"
+    readonly property color green: dark ? "#30D158" : "#34C759"
+    readonly property color orange: dark ? "#FF9F0A" : "#FF9500"
+    readonly property color blue: dark ? "#0A84FF" : "#007AFF"
     readonly property color tint: blue
     readonly property color white: "#FFFFFF"
-    readonly property color groupedBackground: "#F2F2F7"
-    readonly property color cellBackground: "#FFFFFF"
-    readonly property color cellPressed: "#D1D1D6"
-    readonly property color disabledFill: Qt.rgba(120 / 255, 120 / 255, 128 / 255, 0.12)
+    readonly property color background: dark ? "#000000" : "#FFFFFF"
+    readonly property color groupedBackground: dark ? "#000000" : "#F2F2F7"
+    readonly property color cellBackground: dark ? "#1C1C1E" : "#FFFFFF"
+    readonly property color elevatedGroupedBackground: dark ? "#1C1C1E" : "#F2F2F7"
+    readonly property color elevatedCellBackground: dark ? "#2C2C2E" : "#FFFFFF"
+    readonly property color cellPressed: dark ? "#3A3A3C" : "#D1D1D6"
+    readonly property color disabledFill: Qt.rgba(120 / 255, 120 / 255, 128 / 255,
+                                                  dark ? 0.24 : 0.12)
     readonly property color dimming: Qt.rgba(0, 0, 0, 0.4)
 
     // Metrics of the bars, lists and forms.

@@ -1,7 +1,9 @@
 // quillnest-screenshots OUTDIR [--scale N]: renders every state of every screen offscreen to
-// PNG files in OUTDIR, each driven the way a person would get there (taps, typing), against a
-// diary server of its own on 127.0.0.1. The user's own settings are never touched.
+// PNG files in OUTDIR, in the light and in the dark scheme ("-dark"), each driven the way a
+// person would get there (taps, typing), against a diary server of its own on 127.0.0.1. The
+// user's own settings are never touched, and the desktop's appearance is not read.
 
+#include "platform/appearance.h"
 #include "platform/user_defaults.h"
 #include "screens/app_look.h"
 #include "screens/entry_presentation.h"
@@ -167,19 +169,29 @@ int run(const QString& outputFolder) {
   server.route(QStringLiteral("/broken/entries"), {500, {}, false});
   Context context{server, unusedLocalAddress()};
 
+  struct Look {
+    const char* suffix;
+    ColorScheme scheme;
+  };
+  const Look looks[] = {{"", ColorScheme::Light}, {"-dark", ColorScheme::Dark}};
+
   int failures = 0;
   for (const Scene& scene : scenes()) {
-    setApiBase(scene.feed ? server.url(QString::fromLatin1(scene.feed)) : context.deadAddress);
-    ScreenHarness screen;
-    const bool reached = screen.built() && scene.drive(screen, context);
-    ScreenHarness::settle();
-    const QString path = QDir(outputFolder).filePath(QString::fromLatin1(scene.file) + ".png");
-    if (!reached || !screen.grab().save(path)) {
-      std::fprintf(stderr, "%s: could not be rendered\n", scene.file);
-      ++failures;
-      continue;
+    for (const Look& look : looks) {
+      Appearance::shared().setColorScheme(look.scheme);
+      setApiBase(scene.feed ? server.url(QString::fromLatin1(scene.feed)) : context.deadAddress);
+      ScreenHarness screen;
+      const bool reached = screen.built() && scene.drive(screen, context);
+      ScreenHarness::settle();
+      const QString name = QString::fromLatin1(scene.file) + QString::fromLatin1(look.suffix);
+      const QString path = QDir(outputFolder).filePath(name + ".png");
+      if (!reached || !screen.grab().save(path)) {
+        std::fprintf(stderr, "%s: could not be rendered\n", qPrintable(name));
+        ++failures;
+        continue;
+      }
+      std::printf("%s\n", qPrintable(path));
     }
-    std::printf("%s\n", qPrintable(path));
   }
   return failures == 0 ? 0 : 1;
 }
