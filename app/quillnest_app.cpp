@@ -1,9 +1,12 @@
 #include "app/quillnest_app.h"
 
+#include "platform/appearance.h"
+#include "platform/desktop_appearance.h"
 #include "platform/user_defaults.h"
 #include "screens/app_look.h"
 #include "screens/diary_store_registration.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QUrl>
@@ -47,6 +50,7 @@ int QuillnestApp::run(int argc, char** argv) {
   application.setOrganizationName(QString::fromUtf16(kAppName));
   application.setApplicationName(QString::fromUtf16(kAppName));
   const AppLook look(application);
+  const DesktopAppearance desktop(Appearance::shared(), QDBusConnection::sessionBus());
 
   QQmlApplicationEngine engine;
   if (!buildScene(application, engine)) return 1;

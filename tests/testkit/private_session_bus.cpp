@@ -1,0 +1,83 @@
+#include "tests/testkit/private_session_bus.h"
+
+#include "tests/testkit/test_support.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace quillnest::testing {
+namespace {
+
+// Everyone on the bus may own any name and call anyone, as on a desktop's session bus; no
+// service folders, so nothing is started on demand.
+constexpr char kConfiguration[] = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+}  // namespace
+
+PrivateSessionBus::PrivateSessionBus() {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+  if (program.isEmpty()) {
+    failure_ = QStringLiteral("dbus-daemon is not installed");
+    return;
+  }
+  if (!folder_.isValid()) {
+    failure_ = QStringLiteral("no folder for the bus");
+    return;
+  }
+  const QString configuration = QDir(folder_.path()).filePath(QStringLiteral("bus.conf"));
+  if (!writeFile(configuration, QString::fromLatin1(kConfiguration).arg(folder_.path()).toUtf8())) {
+    failure_ = QStringLiteral("cannot write the bus configuration");
+    return;
+  }
+  daemon_.setProgram(program);
+  daemon_.setArguments({QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                        QStringLiteral("--config-file=") + configuration});
+  daemon_.setProcessChannelMode(QProcess::SeparateChannels);
+  daemon_.start();
+  if (!daemon_.waitForStarted(10000)) {
+    failure_ = QStringLiteral("dbus-daemon did not start: ") + daemon_.errorString();
+    return;
+  }
+  QByteArray printed;
+  spinUntil(
+      [&] {
+        printed += daemon_.readAllStandardOutput();
+        return printed.contains('\n') || daemon_.state() != QProcess::Running;
+      },
+      std::chrono::seconds(10));
+  address_ = QString::fromUtf8(printed).section(QLatin1Char('\n'), 0, 0).trimmed();
+  if (address_.isEmpty()) {
+    failure_ = QStringLiteral("dbus-daemon gave no address: ") +
+               QString::fromUtf8(daemon_.readAllStandardError());
+  }
+}
+
+PrivateSessionBus::~PrivateSessionBus() {
+  for (const QString& name : connections_) QDBusConnection::disconnectFromBus(name);
+  if (daemon_.state() == QProcess::NotRunning) return;
+  daemon_.terminate();
+  if (!daemon_.waitForFinished(5000)) {
+    daemon_.kill();
+    daemon_.waitForFinished(5000);
+  }
+}
+
+QDBusConnection PrivateSessionBus::connect(const QString& name) {
+  connections_.append(name);
+  return QDBusConnection::connectToBus(address_, name);
+}
+
+}  // namespace quillnest::testing
