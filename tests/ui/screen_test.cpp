@@ -1,6 +1,7 @@
 #include "tests/ui/screen_test.h"
 
 #include "model/feed_encoder.h"
+#include "platform/appearance.h"
 #include "platform/user_defaults.h"
 #include "screens/entry_presentation.h"
 #include "store/diary_store.h"
@@ -49,6 +50,9 @@ ScriptedReply slowly(ScriptedReply reply, std::chrono::milliseconds duration) {
 }
 
 void ScreenTest::SetUp() {
+  // Every test starts from the platform's defaults, whatever an earlier one set.
+  Appearance::shared().setColorScheme(ColorScheme::Light);
+  Appearance::shared().setTextScale(1.0);
   screenWarnings().clear();
   previousHandler = qInstallMessageHandler(noteScreenWarnings);
   reply_ = ScriptedReply::ok(feedJson({}));
