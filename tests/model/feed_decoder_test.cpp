@@ -27,8 +27,6 @@ struct FailureCase {
 // ctest lists each case with its printed parameter: its name, not its bytes.
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
-
 class FeedDecoderFailures : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FeedDecoderFailures, FailWholeWithADescription) {
