@@ -102,6 +102,22 @@ TEST_F(CheckerTest, PrintsJsonInDayOrderWithEveryMember) {
   EXPECT_EQ(entries[1].toObject().value(u"id").toString(), u"z");
 }
 
+// Every byte of the JSON: the members in the order of the feed's format (day, heading,
+// entries; an entry's seven members as the feed has them), no blanks, one line.
+TEST_F(CheckerTest, PrintsJsonExactly) {
+  serve(ScriptedReply::ok(
+      R"({"entries":[{"id":"q\"\\/","author":"wren","date":"2024-01-05",)"
+      R"("title":"\t\u0001\u001f\u007f\u2028🐟é","done":["a\r\nb"],"problems":[],"body":"\b\f"}]})"));
+  const Outcome outcome = run({QStringLiteral("--json"), base()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+  EXPECT_EQ(outcome.out.toStdString(),
+            R"({"days":[{"day":"2024-01-05","heading":"1月5日 星期五","entries":[)"
+            R"({"id":"q\"\\/","author":"wren","date":"2024-01-05",)"
+            "\"title\":\"\\t\\u0001\\u001f\x7f\u2028🐟é\",\"done\":[\"a\\r\\nb\"],"
+            R"("problems":[],"body":"\b\f"}]}]})"
+            "\n");
+}
+
 TEST_F(CheckerTest, FailuresPrintTheAppsMessageAndExitOne) {
   struct Case {
     const char* name;
@@ -149,14 +165,38 @@ TEST_F(CheckerTest, WithoutAnAddressUsesTheStoredSettingAsItIs) {
 }
 
 TEST_F(CheckerTest, WrongUsageExitsTwo) {
-  const QStringList usages[] = {{QStringLiteral("--nope")},
-                                {QStringLiteral("http://a"), QStringLiteral("http://b")}};
+  const QStringList usages[] = {
+      {QStringLiteral("--nope")},
+      {QStringLiteral("http://a"), QStringLiteral("http://b")},
+      {QStringLiteral("-json")},       // one dash: not the long option
+      {QStringLiteral("--json=yes")},  // the option takes no value
+      {QStringLiteral("--help=yes")},
+      {QStringLiteral("--help"), QStringLiteral("--nope")},  // a wrong word wins over help
+  };
   for (const QStringList& arguments : usages) {
     const Outcome outcome = run(arguments);
     EXPECT_EQ(outcome.exitCode, 2) << arguments.join(u' ').toStdString();
     EXPECT_TRUE(outcome.err.startsWith(u"usage: quillnest-feed")) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.out.isEmpty()) << arguments.join(u' ').toStdString();
   }
   EXPECT_EQ(server_.requestCount(), 0);
+}
+
+// Options may stand after the address; after "--" every word is the address.
+TEST_F(CheckerTest, ReadsOptionsAnywhereBeforeTheEndOfOptions) {
+  serve(ScriptedReply::ok(R"({"entries":[]})"));
+  const QStringList arguments[] = {
+      {base(), QStringLiteral("--json")},
+      {QStringLiteral("--json"), QStringLiteral("--"), base()},
+  };
+  for (const QStringList& given : arguments) {
+    const Outcome outcome = run(given);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out, u"{\"days\":[]}\n") << given.join(u' ').toStdString();
+  }
+  const Outcome dashes = run({QStringLiteral("--"), QStringLiteral("--json")});
+  EXPECT_EQ(dashes.exitCode, 1) << "\"--json\" taken as the address";
+  EXPECT_TRUE(dashes.out.isEmpty());
 }
 
 TEST_F(CheckerTest, ShowsTheBundledSampleDiary) {
