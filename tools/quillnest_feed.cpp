@@ -1,6 +1,7 @@
 // quillnest-feed: shows what the app would show for a diary address, with the app's own code.
 //
 //   quillnest-feed [--json] [ADDRESS]
+//   quillnest-feed --help
 //
 // ADDRESS is a base address, used exactly as the app uses its "apiBase" setting: the feed is
 // requested from ADDRESS followed by "/entries". Without it, the user's setting (or the built-in
@@ -13,6 +14,8 @@
 #include "screens/text/entry_badges.h"
 #include "store/diary_store.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -27,6 +30,7 @@ using namespace quillnest;
 
 constexpr char kUsage[] =
     "usage: quillnest-feed [--json] [ADDRESS]\n"
+    "       quillnest-feed --help\n"
     "\n"
     "Fetches ADDRESS/entries the way the Quillnest app does and prints the diary as its list\n"
     "shows it, or with --json as JSON. Without ADDRESS the \"apiBase\" setting is used.\n"
@@ -34,27 +38,26 @@ constexpr char kUsage[] =
     "2 wrong usage.\n";
 
 struct Options {
+  bool help = false;
   bool json = false;
   std::optional<QString> address;
 };
 
+// Nothing for words that are no usage of the checker. "--" ends the options; options may stand
+// after the address.
 std::optional<Options> parseArguments(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const QCommandLineOption help(QStringLiteral("help"));
+  const QCommandLineOption json(QStringLiteral("json"));
+  parser.addOption(help);
+  parser.addOption(json);
+  if (!parser.parse(arguments)) return std::nullopt;
+  const QStringList operands = parser.positionalArguments();
+  if (operands.size() > 1) return std::nullopt;
   Options options;
-  bool onlyOperands = false;
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    if (!onlyOperands && argument == u"--") {
-      onlyOperands = true;
-    } else if (!onlyOperands && argument == u"--json") {
-      options.json = true;
-    } else if (!onlyOperands && argument.startsWith(u'-') && argument.size() > 1) {
-      return std::nullopt;
-    } else if (!options.address) {
-      options.address = argument;
-    } else {
-      return std::nullopt;
-    }
-  }
+  options.help = parser.isSet(help);
+  options.json = parser.isSet(json);
+  if (!operands.isEmpty()) options.address = operands.first();
   return options;
 }
 
@@ -92,6 +95,7 @@ QString asList(const std::vector<DayGroup>& days) {
   return out;
 }
 
+// With the feed's own encoder, not QJsonDocument, which would order the members by name.
 std::string asJson(const std::vector<DayGroup>& days) {
   std::string out = "{\"days\":[";
   bool firstDay = true;
@@ -118,6 +122,10 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (options->help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
 
   // An address on the command line stands in for the setting: it goes into a settings file of

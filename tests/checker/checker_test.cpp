@@ -182,6 +182,20 @@ TEST_F(CheckerTest, WrongUsageExitsTwo) {
   EXPECT_EQ(server_.requestCount(), 0);
 }
 
+TEST_F(CheckerTest, AskedForHelpPrintsTheUsageOnStandardOutput) {
+  const QStringList askings[] = {
+      {QStringLiteral("--help")},
+      {QStringLiteral("--json"), QStringLiteral("--help"), QStringLiteral("http://a")},
+  };
+  for (const QStringList& arguments : askings) {
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.exitCode, 0) << arguments.join(u' ').toStdString();
+    EXPECT_TRUE(outcome.out.startsWith(u"usage: quillnest-feed")) << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.err.isEmpty()) << outcome.err.toStdString();
+  }
+  EXPECT_EQ(server_.requestCount(), 0);
+}
+
 // Options may stand after the address; after "--" every word is the address.
 TEST_F(CheckerTest, ReadsOptionsAnywhereBeforeTheEndOfOptions) {
   serve(ScriptedReply::ok(R"({"entries":[]})"));
