@@ -12,15 +12,20 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace quillnest {
 namespace {
 
-// A kept answer is one file: this line, the address, the ETag and the Last-Modified date, one
-// line each, then the body.
-constexpr char kFormat[] = "quillnest-http-cache 1\n";
+// A kept answer is one file: this line; the address (without user name or password), the ETag,
+// the Last-Modified date, one line each; a line with the body's length in bytes and its CRC-32
+// (eight hex digits); then the body. A file of any other form, an older build's included, is
+// dropped when it is found.
+constexpr char kFormat[] = "quillnest-http-cache 2\n";
 constexpr qint64 kLongestLine = 16 * 1024;
 const QString kSuffix = QStringLiteral(".answer");
 // An answer being written, under a name of its own until it is whole.
@@ -45,6 +50,33 @@ bool makeMissingFolders(const QString& folder) {
   if (parent != QFileInfo(folder).absoluteFilePath() && !makeMissingFolders(parent)) return false;
   if (!QDir().mkdir(folder, kPrivateFolder) && !QFileInfo(folder).isDir()) return false;
   return QFile::setPermissions(folder, kPrivateFolder);
+}
+
+quint32 checksumOf(const QByteArray& body) {
+  return static_cast<quint32>(crc32_z(crc32_z(0, nullptr, 0),
+                                      reinterpret_cast<const Bytef*>(body.constData()),
+                                      static_cast<z_size_t>(body.size())));
+}
+
+QByteArray lengthLine(const QByteArray& body) {
+  return QByteArray::number(body.size()) + ' ' +
+         QByteArray::number(checksumOf(body), 16).rightJustified(8, '0') + '\n';
+}
+
+// Reads `text`, a length line without its line break, as written by lengthLine(): nothing when
+// it is not exactly of that form.
+std::optional<std::pair<qint64, quint32>> parseLengthLine(const QByteArray& text) {
+  const qsizetype space = text.indexOf(' ');
+  const QByteArray length = text.left(space), checksum = text.mid(space + 1);
+  // Plain decimal digits, few enough for any file, and eight lower-case hex digits.
+  if (space < 1 || length.size() > 15 || checksum.size() != 8) return std::nullopt;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto isHex = [&](char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); };
+  if (!std::all_of(length.begin(), length.end(), isDigit) ||
+      !std::all_of(checksum.begin(), checksum.end(), isHex)) {
+    return std::nullopt;
+  }
+  return std::pair{length.toLongLong(), static_cast<quint32>(checksum.toULong(nullptr, 16))};
 }
 
 // The address as it is written into a kept answer: without user name or password.
@@ -108,20 +140,38 @@ QString HttpCache::fileFor(const QUrl& url) const {
 
 std::optional<HttpCache::Kept> HttpCache::find(const QUrl& url) const {
   if (folder_.isEmpty()) return std::nullopt;
-  auto file = std::make_shared<QFile>(fileFor(url));
+  const QString path = fileFor(url);
+  auto file = std::make_shared<QFile>(path);
   if (!file->open(QIODevice::ReadOnly)) return std::nullopt;
   const auto line = [&] {
     QByteArray text = file->readLine(kLongestLine);
     return text.endsWith('\n') ? std::optional<QByteArray>(text.chopped(1)) : std::nullopt;
   };
   const std::optional<QByteArray> format = line(), address = line(), tag = line(),
-                                  modified = line();
-  // A file that is not one of ours, or another address that hashed alike, is not an answer.
+                                  modified = line(), length = line();
+  const auto [bodyLength, bodyChecksum] =
+      length ? parseLengthLine(*length).value_or(std::pair{qint64(-1), quint32(0)})
+             : std::pair{qint64(-1), quint32(0)};
+  // Cut short, grown, of another form or of another address (which could only come of a copy):
+  // not an answer, and never to be asked for by its validators.
   if (!format || *format + '\n' != kFormat || !address || *address != storedAddress(url) || !tag ||
-      !modified) {
+      !modified || bodyLength < 0 || file->size() - file->pos() != bodyLength) {
+    file->close();
+    QFile::remove(path);
     return std::nullopt;
   }
-  return Kept{*tag, *modified, file, file->pos()};
+  return Kept{*tag, *modified, file, file->pos(), bodyLength, bodyChecksum};
+}
+
+std::optional<QByteArray> HttpCache::readBody(const Kept& kept) {
+  QFile& file = *kept.file;
+  // The file may have been cut or grown since it was found.
+  if (file.size() != kept.bodyOffset + kept.bodyLength || !file.seek(kept.bodyOffset)) {
+    return std::nullopt;
+  }
+  QByteArray body = file.read(kept.bodyLength);
+  if (body.size() != kept.bodyLength || checksumOf(body) != kept.bodyChecksum) return std::nullopt;
+  return body;
 }
 
 void HttpCache::keep(const QUrl& url, const QByteArray& entityTag, const QByteArray& lastModified,
@@ -141,7 +191,7 @@ void HttpCache::keep(const QUrl& url, const QByteArray& entityTag, const QByteAr
   if (!file.open() || !file.setPermissions(kPrivateFile)) return;
   const bool written = file.write(kFormat) >= 0 && file.write(storedAddress(url) + '\n') >= 0 &&
                        file.write(entityTag + '\n') >= 0 && file.write(lastModified + '\n') >= 0 &&
-                       file.write(body) == body.size();
+                       file.write(lengthLine(body)) >= 0 && file.write(body) == body.size();
   file.close();
   if (!written || file.error() != QFileDevice::NoError ||
       std::rename(QFile::encodeName(file.fileName()).constData(),
@@ -189,14 +239,13 @@ CachedRequest::CachedRequest(HttpCache* cache, QNetworkRequest& request)
 HttpAnswer CachedRequest::settle(const QNetworkReply& reply, HttpAnswer answer) {
   if (!cache_) return answer;
   if (answer.status == 304 && kept_) {
-    QFile& file = *kept_->file;
-    if (file.seek(kept_->bodyOffset)) {
-      QByteArray body = file.read(file.size() - kept_->bodyOffset);
-      if (body.size() == file.size() - kept_->bodyOffset) return HttpAnswer{200, std::move(body)};
+    if (std::optional<QByteArray> body = HttpCache::readBody(*kept_)) {
+      return HttpAnswer{200, std::move(*body)};
     }
-    // The kept body cannot be read: the server's word stands, and the next request asks for
-    // the whole answer again.
+    // The kept body is not whole: the server's word stands, and the next request asks for the
+    // whole answer again.
     cache_->forget(url_);
+    keptWasDamaged_ = true;
     return answer;
   }
   if (answer.status == 200) {

@@ -54,8 +54,14 @@ class HttpCache {
     QByteArray lastModified;  // likewise
     std::shared_ptr<QFile> file;
     qint64 bodyOffset = 0;
+    qint64 bodyLength = 0;  // what the file holds after the offset
+    quint32 bodyChecksum = 0;
   };
+  // Nothing when no answer is kept for `url`. A file that is cut short, has grown, or is not of
+  // this build's form is dropped, so that the request goes without validators.
   std::optional<Kept> find(const QUrl& url) const;
+  // The kept body, when it is whole: of its length, with its checksum.
+  static std::optional<QByteArray> readBody(const Kept& kept);
   // Keeps `body` as the answer for `url`, in place of any other.
   void keep(const QUrl& url, const QByteArray& entityTag, const QByteArray& lastModified,
             const QByteArray& body);
@@ -83,10 +89,15 @@ class CachedRequest {
   // that named a kept answer becomes that answer; a 200 is kept when it may be.
   HttpAnswer settle(const QNetworkReply& reply, HttpAnswer answer);
 
+  // Whether the server answered 304 for a kept answer whose body turned out not whole: that
+  // answer was dropped, and only a request without validators can bring the feed.
+  bool keptWasDamaged() const { return keptWasDamaged_; }
+
  private:
   HttpCache* cache_;
   QUrl url_;
   std::optional<HttpCache::Kept> kept_;  // opened before sending: removal cannot take it away
+  bool keptWasDamaged_ = false;
 };
 
 }  // namespace quillnest

@@ -256,27 +256,34 @@ Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeou
   const std::optional<QSslConfiguration> tls = co_await trustedTlsConfiguration(certificateFile_);
   if (!tls) co_return failure(Kind::Cancelled);
 
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
-  request.setSslConfiguration(*tls);
-  // Qt's own guard against compression bombs is a ratio, which also refuses a large feed that
-  // merely compresses well, and fails with words about decompression; the cap on the decoded
-  // size is the guard instead.
-  request.setDecompressedSafetyCheckThreshold(-1);
+  // Once more, without validators, when the server said "not modified" of a kept answer whose
+  // body turned out not whole.
+  for (int ask = 1;; ++ask) {
+    if (control && control->isCancelled()) co_return failure(Kind::Cancelled);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::PreferNetwork);
+    request.setSslConfiguration(*tls);
+    // Qt's own guard against compression bombs is a ratio, which also refuses a large feed
+    // that merely compresses well, and fails with words about decompression; the cap on the
+    // decoded size is the guard instead.
+    request.setDecompressedSafetyCheckThreshold(-1);
 
-  auto cached = std::make_shared<CachedRequest>(cache_, request);
-  const auto exchange = std::make_shared<Exchange>(largestBody_, std::move(cached));
-  co_await suspendWithControl([&](const TaskHandle& taskControl, auto resume) {
-    exchange->start(*manager_, request, idleTimeout, std::move(resume));
-    if (taskControl) {
-      taskControl->setCancelHook([weak = std::weak_ptr<Exchange>(exchange)] {
-        if (const std::shared_ptr<Exchange> live = weak.lock()) live->interrupt(Kind::Cancelled);
-      });
-    }
-  });
-  co_return exchange->takeResult();
+    auto cached = std::make_shared<CachedRequest>(cache_, request);
+    const auto exchange = std::make_shared<Exchange>(largestBody_, cached);
+    co_await suspendWithControl([&](const TaskHandle& taskControl, auto resume) {
+      exchange->start(*manager_, request, idleTimeout, std::move(resume));
+      if (taskControl) {
+        taskControl->setCancelHook([weak = std::weak_ptr<Exchange>(exchange)] {
+          if (const std::shared_ptr<Exchange> live = weak.lock()) live->interrupt(Kind::Cancelled);
+        });
+      }
+    });
+    if (ask == 1 && cached->keptWasDamaged()) continue;
+    co_return exchange->takeResult();
+  }
 }
 
 }  // namespace quillnest

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <ostream>
 
 namespace quillnest {
@@ -68,6 +69,7 @@ class FeedServer {
   }
   QString url() const { return server_.url(QStringLiteral("/entries")); }
   const ServedRequest& lastRequest() const { return server_.requests().back(); }
+  const std::vector<ServedRequest>& requests() const { return server_.requests(); }
   int notModified() const { return notModified_; }
 
  private:
@@ -232,10 +234,7 @@ QByteArray everyByteUnder(const QString& folder) {
 // The body of the answer kept for `url`, as a 304 would hand it on; nothing when none is kept.
 std::optional<QByteArray> keptBody(const HttpCache& cache, const QUrl& url) {
   const std::optional<HttpCache::Kept> kept = cache.find(url);
-  if (!kept) return std::nullopt;
-  QFile& file = *kept->file;
-  if (!file.seek(kept->bodyOffset)) return std::nullopt;
-  return file.readAll();
+  return kept ? HttpCache::readBody(*kept) : std::nullopt;
 }
 
 // The permission bits of `path` in octal, as ls and chmod write them.
@@ -427,6 +426,152 @@ INSTANTIATE_TEST_SUITE_P(
                         QStringLiteral("quill-user-7f3a:p%40ss%3Aw0rd-9c1e"),
                         {"quill-user-7f3a", "p@ss:w0rd-9c1e", "p%40ss%3Aw0rd-9c1e"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The one kept answer of a cache folder.
+QString onlyAnswerFile(const QString& folder) {
+  const QStringList names = QDir(folder).entryList({QStringLiteral("*.answer")}, QDir::Files);
+  return names.size() == 1 ? QDir(folder).filePath(names.front()) : QString();
+}
+
+// A kept answer damaged as a crash, a full disk, another program or an older build may leave it:
+// whatever the damage, the answer handed on is never another feed than the server's. Damage
+// that shows before asking drops the entry, and the request goes without validators; damage
+// that shows only in the body (the same length, other bytes) shows when a 304 would hand the
+// body on: the 304 then stays a 304, and the entry is dropped.
+struct DamageCase {
+  const char* name;
+  // The damaged file, from the whole one and where its body starts in it.
+  std::function<QByteArray(const QByteArray& file, qsizetype body)> damage;
+  bool seenBeforeAsking;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedEntries : public HttpCacheTest, public ::testing::WithParamInterface<DamageCase> {};
+
+const QByteArray kDamagedFeed = R"({"entries":[],"updated":"the server's own feed"})";
+
+TEST_P(DamagedEntries, NeverStandForTheFeed) {
+  server_.serve(kDamagedFeed, {{"ETag", "\"v1\""}});
+  ASSERT_EQ(fetch(server_.url()).body, kDamagedFeed);
+  const QString path = onlyAnswerFile(folder_.filePath(QStringLiteral("http")));
+  ASSERT_FALSE(path.isEmpty());
+  const QByteArray whole = testing::readFile(path);
+  ASSERT_TRUE(whole.endsWith(kDamagedFeed));
+  ASSERT_TRUE(
+      testing::writeFile(path, GetParam().damage(whole, whole.size() - kDamagedFeed.size())));
+
+  const HttpAnswer answer = fetch(server_.url());
+  const bool asked = server_.lastRequest().header("If-None-Match") == "\"v1\"";
+  EXPECT_EQ(asked, !GetParam().seenBeforeAsking);
+  if (answer.status == 200) {
+    EXPECT_EQ(answer.body, kDamagedFeed);
+  } else {
+    EXPECT_EQ(answer.status, 304);
+    EXPECT_TRUE(asked);
+  }
+  // The damaged entry is gone: the next request asks for the whole feed, or revalidates what
+  // the last one kept.
+  const std::optional<HttpCache::Kept> kept = cache_.find(QUrl(server_.url()));
+  if (kept) {
+    EXPECT_EQ(HttpCache::readBody(*kept), kDamagedFeed);
+  }
+  EXPECT_EQ(fetch(server_.url()).body, kDamagedFeed);
+}
+
+QByteArray cutAt(const QByteArray& file, qsizetype at) { return file.left(at); }
+
+// The file with its line `index` (0: the format) replaced by `line`.
+QByteArray withLine(const QByteArray& file, int index, const QByteArray& line) {
+  QList<QByteArray> lines = file.split('\n');
+  lines[index] = line;
+  return lines.join('\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedEntries,
+    ::testing::Values(
+        DamageCase{"Empty", [](const QByteArray&, qsizetype) { return QByteArray(); }, true},
+        DamageCase{"CutInTheHeader",
+                   [](const QByteArray& file, qsizetype) { return cutAt(file, 30); }, true},
+        DamageCase{"CutBeforeTheBody",
+                   [](const QByteArray& file, qsizetype body) { return cutAt(file, body); }, true},
+        DamageCase{"CutInTheBody",
+                   [](const QByteArray& file, qsizetype body) { return cutAt(file, body + 10); },
+                   true},
+        DamageCase{"OneByteShort",
+                   [](const QByteArray& file, qsizetype) { return file.chopped(1); }, true},
+        DamageCase{"LongerThanItWas", [](const QByteArray& file, qsizetype) { return file + "}"; },
+                   true},
+        DamageCase{"ABodyByteChanged",
+                   [](const QByteArray& file, qsizetype body) {
+                     QByteArray damaged = file;
+                     damaged[body + 20] = 'X';
+                     return damaged;
+                   },
+                   false},
+        DamageCase{"ZerosInPlaceOfTheBody",
+                   [](const QByteArray& file, qsizetype body) {
+                     return file.left(body) + QByteArray(file.size() - body, '\0');
+                   },
+                   false},
+        // As a build before lengths and checksums wrote it.
+        DamageCase{"OlderFormat",
+                   [](const QByteArray& file, qsizetype body) {
+                     const QList<QByteArray> lines = file.left(body).split('\n');
+                     return "quillnest-http-cache 1\n" + lines[1] + '\n' + lines[2] + '\n' +
+                            lines[3] + '\n' + file.mid(body);
+                   },
+                   true},
+        DamageCase{"OtherAddress",
+                   [](const QByteArray& file, qsizetype) {
+                     return withLine(file, 1, "http://127.0.0.1:1/entries");
+                   },
+                   true},
+        DamageCase{"LengthNotANumber",
+                   [](const QByteArray& file, qsizetype) { return withLine(file, 4, "x 0"); },
+                   true},
+        DamageCase{"LengthTooLarge",
+                   [](const QByteArray& file, qsizetype) {
+                     return withLine(file, 4, "99999999999999999999999 00000000");
+                   },
+                   true},
+        DamageCase{
+            "LengthNegative",
+            [](const QByteArray& file, qsizetype) { return withLine(file, 4, "-1 00000000"); },
+            true},
+        DamageCase{"NotACacheFile",
+                   [](const QByteArray&, qsizetype) { return QByteArray("{\"entries\":[]}"); },
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Through the session, a kept body found damaged when the server answers 304 costs one more
+// request, without validators, and the refresh ends with the server's feed.
+TEST_F(HttpCacheTest, TheSessionAsksAgainWhenTheKeptBodyIsDamaged) {
+  server_.serve(kDamagedFeed, {{"ETag", "\"v1\""}});
+  HttpSession session;
+  session.useCache(&cache_);
+  const auto get = [&] {
+    const auto result =
+        testing::runToEnd(session.get(QUrl(server_.url()), std::chrono::seconds(10)));
+    const auto* answer = result ? std::get_if<HttpAnswer>(&*result) : nullptr;
+    return answer ? *answer : HttpAnswer{};
+  };
+  ASSERT_EQ(get().body, kDamagedFeed);
+  const QString path = onlyAnswerFile(folder_.filePath(QStringLiteral("http")));
+  QByteArray file = testing::readFile(path);
+  file[file.size() - 5] = 'X';
+  ASSERT_TRUE(testing::writeFile(path, file));
+
+  const std::size_t before = server_.requests().size();
+  const HttpAnswer answer = get();
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body, kDamagedFeed);
+  ASSERT_EQ(server_.requests().size(), before + 2);
+  EXPECT_EQ(server_.requests()[before].header("If-None-Match"), "\"v1\"");
+  EXPECT_EQ(server_.requests()[before + 1].header("If-None-Match"), QByteArray());
+  EXPECT_EQ(server_.notModified(), 1);
+}
 
 TEST(HttpCache, StaysWithinItsBound) {
   QTemporaryDir folder;
