@@ -1,0 +1,9 @@
+# The core's platform sources, one list for the core library and for the fuzzers' own build.
+set(QUILLNEST_PLATFORM_SOURCES
+  appearance.cpp
+  http_cache.cpp
+  http_session.cpp
+  transport_failure.cpp
+  trust_store.cpp
+  url_rule.cpp
+  user_defaults.cpp)
