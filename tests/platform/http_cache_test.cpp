@@ -8,6 +8,7 @@
 #include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -368,6 +369,26 @@ INSTANTIATE_TEST_SUITE_P(Ways, InterruptedWrites,
                                            InterruptedWrite{"ProcessDies",
                                                             Interruption::ProcessDies}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What a writer that died left behind goes with a later write, once it is surely abandoned; a
+// part that may still be being written stays.
+TEST(HttpCache, ClearsPartsThatWritersLeftBehind) {
+  QTemporaryDir scratch;
+  const QString folder = scratch.filePath(QStringLiteral("http"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString abandoned = QDir(folder).filePath(QStringLiteral("a1b2c3.part"));
+  const QString recent = QDir(folder).filePath(QStringLiteral("d4e5f6.part"));
+  for (const QString& part : {abandoned, recent}) ASSERT_TRUE(testing::writeFile(part, "half"));
+  QFile old(abandoned);
+  ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-2 * 60 * 60),
+                              QFileDevice::FileModificationTime));
+  old.close();
+
+  HttpCache(folder).keep(QUrl(QStringLiteral("http://127.0.0.1/entries")), "\"1\"", {}, "feed");
+  EXPECT_FALSE(QFile::exists(abandoned));
+  EXPECT_TRUE(QFile::exists(recent));
+}
 
 // An address with a user name or password: the cache keeps its answer apart from the same
 // address with other credentials or none (one user's diary never stands in for another's), yet
