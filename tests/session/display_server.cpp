@@ -1,11 +1,15 @@
 #include "tests/session/display_server.h"
 
+#include "tests/testkit/test_support.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace quillnest::testing {
 namespace {
@@ -139,6 +143,95 @@ QImage X11Session::screenshot() const {
                {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
   if (!import.waitForFinished(10000)) return {};
   return QImage::fromData(import.readAllStandardOutput(), "PNG");
+}
+
+QImage X11Session::settledScreenshot(std::chrono::milliseconds interval,
+                                     std::chrono::milliseconds limit) const {
+  QImage previous = screenshot();
+  QImage current;
+  spinUntil(
+      [&] {
+        spinUntil([] { return false; }, interval);
+        current = screenshot();
+        const bool settled = current == previous;
+        previous = current;
+        return settled;
+      },
+      limit);
+  return current;
+}
+
+std::optional<QString> X11Session::waitForWindowOf(qint64 pid,
+                                                   std::chrono::milliseconds limit) const {
+  // The first sighting counts: while the window manager puts its frame round the window, the
+  // window is unmapped for a moment and a second search can miss it.
+  QString window;
+  spinUntil(
+      [&] {
+        if (window.isEmpty()) {
+          const std::optional<QString> found =
+              xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                       QStringLiteral("--pid"), QString::number(pid)});
+          if (found) window = found->trimmed().section(QLatin1Char('\n'), 0, 0);
+        }
+        return !window.isEmpty();
+      },
+      limit);
+  if (window.isEmpty()) return std::nullopt;
+  return window;
+}
+
+QRect X11Session::geometryOf(const QString& window) const {
+  // xwininfo's absolute corner is that of the inside, wherever the frame put it.
+  const std::optional<QString> info =
+      run(systemProgram(QStringLiteral("xwininfo")), {QStringLiteral("-id"), window}, environment(),
+          std::chrono::seconds(5));
+  if (!info) return {};
+  auto field = [&](QStringView name) {
+    for (QStringView line : QStringView(*info).split(QLatin1Char('\n'))) {
+      line = line.trimmed();
+      if (line.startsWith(name)) return line.mid(name.size()).trimmed().toInt();
+    }
+    return 0;
+  };
+  return {field(u"Absolute upper-left X:"), field(u"Absolute upper-left Y:"), field(u"Width:"),
+          field(u"Height:")};
+}
+
+QMargins X11Session::frameOf(const QString& window) const {
+  const std::optional<QString> extents =
+      run(systemProgram(QStringLiteral("xprop")),
+          {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")}, environment(),
+          std::chrono::seconds(5));
+  if (!extents || !extents->contains(QLatin1Char('='))) return {};
+  const QStringList sides = extents->section(QLatin1Char('='), 1).split(QLatin1Char(','));
+  if (sides.size() != 4) return {};
+  // left, right, top, bottom
+  return {sides[0].trimmed().toInt(), sides[2].trimmed().toInt(), sides[1].trimmed().toInt(),
+          sides[3].trimmed().toInt()};
+}
+
+bool X11Session::click(const QString& window, QPoint at, int button) const {
+  return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                  QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                  QString::number(button)})
+      .has_value();
+}
+
+bool X11Session::drag(const QString& window, QPoint from, QPoint to, int steps,
+                      std::chrono::milliseconds duration) const {
+  auto moveTo = [&](QPoint point) {
+    return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                       QString::number(point.x()), QString::number(point.y())};
+  };
+  const QString pause = QString::number(duration.count() / 1000.0 / std::max(1, steps));
+  QStringList arguments = moveTo(from) + QStringList{QStringLiteral("mousedown"), "1"};
+  for (int step = 1; step <= steps; ++step) {
+    arguments += QStringList{QStringLiteral("sleep"), pause};
+    arguments += moveTo(from + (to - from) * step / steps);
+  }
+  arguments += QStringList{QStringLiteral("sleep"), pause, QStringLiteral("mouseup"), "1"};
+  return xdotool(arguments, duration + std::chrono::seconds(10)).has_value();
 }
 
 WaylandSession::WaylandSession() : WaylandSession(Options{}) {}

@@ -8,8 +8,10 @@
 // runs as a child process in it (AppProcess).
 
 #include <QImage>
+#include <QMargins>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,25 @@ class X11Session {
                                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
   // The whole screen as it is shown.
   QImage screenshot() const;
+  // The screen once it has stopped changing (two shots `interval` apart alike), or as it is
+  // when `limit` passes.
+  QImage settledScreenshot(std::chrono::milliseconds interval = std::chrono::milliseconds(300),
+                           std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+  // The first mapped top-level window of the process `pid`, once it is shown, or nothing when
+  // none is within `limit`.
+  std::optional<QString> waitForWindowOf(
+      qint64 pid, std::chrono::milliseconds limit = std::chrono::seconds(15)) const;
+  // Where `window`'s inside is on the screen (its frame left out).
+  QRect geometryOf(const QString& window) const;
+  // How far the window manager's frame reaches out of `window`'s inside.
+  QMargins frameOf(const QString& window) const;
+  // A click of `button` (1 the left button, 4 and 5 one wheel notch up and down) at `at`, in
+  // the points of `window`'s inside.
+  bool click(const QString& window, QPoint at, int button = 1) const;
+  // A press at `from`, a move to `to` in `steps` even steps over about `duration`, a release.
+  bool drag(const QString& window, QPoint from, QPoint to, int steps,
+            std::chrono::milliseconds duration) const;
 
  private:
   QString failure_;

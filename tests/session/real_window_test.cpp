@@ -21,27 +21,13 @@ class RealWindowTest : public ::testing::Test {
                            const ServedRequest&) { return ScriptedReply::ok(feed); });
   }
 
-  // The app's mapped top-level window, once it is shown.
-  std::optional<QString> waitForWindow(const AppProcess& app) {
-    std::optional<QString> window;
-    spinUntil(
-        [&] {
-          window = x11_.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--pid"), QString::number(app.pid())});
-          return window && !window->trimmed().isEmpty();
-        },
-        15s);
-    if (window) window = window->trimmed().section(QLatin1Char('\n'), 0, 0);
-    return window;
-  }
-
   X11Session x11_;
   LocalHttpServer server_;
 };
 
 TEST_F(RealWindowTest, StartsShowsItsWindowAsksOnceAndQuitsWhenClosed) {
   AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
-  const std::optional<QString> window = waitForWindow(app);
+  const std::optional<QString> window = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(window) << app.output().toStdString();
   EXPECT_EQ(x11_.xdotool({QStringLiteral("getwindowname"), *window}).value_or(QString()).trimmed(),
             QStringLiteral("日记"));
