@@ -58,7 +58,7 @@ Item {
 
     Shortcut {
         sequences: ["Escape", "Alt+Left"]
-        enabled: navigation.canGoBack
+        enabled: navigation.enabled && navigation.canGoBack
         onActivated: navigation.pop()
     }
 }

@@ -22,6 +22,9 @@ Item {
         objectName: "rootNavigation"
         anchors.fill: parent
         initialPage: rootPage
+        // While the sheet is up, or sliding, nothing behind it takes a press, a wheel turn or
+        // a key.
+        enabled: !settingsSheet.shown
     }
 
     Component {

@@ -3,8 +3,10 @@ import Quillnest
 
 // A sheet bound to a flag: while `presented` is true its content slides up from the bottom
 // over the dimmed screen, leaving the top of that screen in sight. Dragging it down far
-// enough, or its content calling dismiss(), asks the presenter to clear the flag
-// (`dismissed`). The content is made anew each time the sheet opens.
+// enough, a tap on the dimmed strip above it, or its content calling dismiss(), asks the
+// presenter to clear the flag (`dismissed`). While `shown` (presented, or sliding in or out)
+// the presenter keeps the screen behind from taking any input. The content is made anew each
+// time the sheet opens.
 Item {
     id: sheet
 
@@ -41,8 +43,17 @@ Item {
         anchors.fill: parent
         color: Styles.dimming
         opacity: Math.max(0, sheet.progress - sheet.dragOffset / sheet.travel)
-        // The screen behind takes no touches while the sheet is up.
+        // Every press on the sheet ends here, on the panel too; only the strip above the
+        // panel at rest dismisses it. (The presenter also keeps the screen behind disabled
+        // while the sheet is shown: the pointer handlers of items below still see a press
+        // that an item above took.)
         MouseArea { anchors.fill: parent }
+        MouseArea {
+            objectName: "sheetDismissStrip"
+            width: parent.width
+            height: Styles.sheetTopGap
+            onClicked: sheet.dismiss()
+        }
     }
 
     Item {

@@ -6,12 +6,14 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtTest/qtestkeyboard.h>
 #include <QtTest/qtestmouse.h>
 #include <QtTest/qtestsystem.h>
 #include <QtTest/qtesttouch.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace quillnest {
 namespace {
@@ -67,6 +69,14 @@ bool ScreenHarness::tap(QQuickItem* item) {
   return true;
 }
 
+void ScreenHarness::tapAt(QPointF at, Pointer pointer) {
+  if (pointer == Pointer::Mouse) {
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    return;
+  }
+  drag(at, at, std::chrono::milliseconds(60), Pointer::Touch);
+}
+
 void ScreenHarness::drag(QPointF from, QPointF to, std::chrono::milliseconds duration,
                          Pointer pointer) {
   const int steps = std::max(4, static_cast<int>(duration.count() / 16));
@@ -88,6 +98,17 @@ void ScreenHarness::drag(QPointF from, QPointF to, std::chrono::milliseconds dur
   }
   QTest::qWait(stepDelay);
   QTest::touchEvent(window_, touchScreen).release(0, to.toPoint());
+}
+
+void ScreenHarness::turnWheel(QPointF at, int notches) {
+  const QPointF global = window_->mapToGlobal(at);
+  for (int i = 0; i < std::abs(notches); ++i) {
+    // One notch of an ordinary wheel is 120 eighths of a degree; such a wheel has no phases.
+    QWheelEvent turn(at, global, QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window_, &turn);
+    settle(std::chrono::milliseconds(30));
+  }
 }
 
 void ScreenHarness::type(const QString& text) {

@@ -40,13 +40,18 @@ class ScreenHarness {
   // The first of them, or null.
   QQuickItem* find(const QString& objectName, QQuickItem* within = nullptr) const;
 
+  enum class Pointer { Mouse, Touch };
   // A click (press and release) at the middle of `item`; false when it is not shown.
   bool tap(QQuickItem* item);
+  // A click, or a finger's tap, at `at` in window points.
+  void tapAt(QPointF at, Pointer pointer = Pointer::Mouse);
   // A press at `from`, a steady move to `to` over `duration` and a release, in window points:
   // with the mouse, or with one finger on a touch screen.
-  enum class Pointer { Mouse, Touch };
   void drag(QPointF from, QPointF to, std::chrono::milliseconds duration,
             Pointer pointer = Pointer::Mouse);
+  // A mouse wheel turned by `notches` clicks at `at`: positive away from the user (scrolling
+  // up), negative towards the user.
+  void turnWheel(QPointF at, int notches);
   // Key presses with their text, as typing them gives, to the item that has the focus.
   void type(const QString& text);
   void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
