@@ -5,11 +5,8 @@ import Quillnest
 // The settings sheet: the server address, edited live (every keystroke is stored at once,
 // exactly as typed), a test button that starts a refresh, and the time of the last success and
 // the last error from the store. It keeps nothing of its own.
-Item {
+SheetContent {
     id: settings
-
-    // The sheet's dismiss action, given by the sheet that shows this screen.
-    property var dismiss: function() {}
 
     AppStorage {
         id: apiBase
@@ -29,7 +26,7 @@ Item {
                     BarButton {
                         objectName: "doneButton"
                         text: "完成"
-                        onClicked: settings.dismiss()
+                        onClicked: settings.dismissRequested()
                     }
                 }
 

@@ -3,7 +3,7 @@ import Quillnest
 
 // A sheet bound to a flag: while `presented` is true its content slides up from the bottom
 // over the dimmed screen, leaving the top of that screen in sight. Dragging it down far
-// enough, a tap on the dimmed strip above it, or its content calling dismiss(), asks the
+// enough, a tap on the dimmed strip above it, or its content's dismissRequested(), asks the
 // presenter to clear the flag (`dismissed`). While `shown` (presented, or sliding in or out)
 // the presenter keeps the screen behind from taking any input. The content is made anew each
 // time the sheet opens.
@@ -11,10 +11,10 @@ Item {
     id: sheet
 
     property bool presented: false
+    // Makes a SheetContent.
     property Component content
     signal dismissed()
 
-    // Given to the content as its dismiss action.
     function dismiss() {
         if (sheet.presented) sheet.dismissed()
     }
@@ -73,10 +73,14 @@ Item {
         }
 
         Loader {
+            id: shownContent
             anchors.fill: parent
             active: sheet.shown
             sourceComponent: sheet.content
-            onLoaded: if (item.dismiss !== undefined) item.dismiss = sheet.dismiss
+        }
+        Connections {
+            target: shownContent.item as SheetContent
+            function onDismissRequested() { sheet.dismiss() }
         }
 
         DragHandler {
