@@ -12,6 +12,10 @@ Rectangle {
     property bool canGoBack: false
     signal backClicked()
 
+    // Bar buttons line up their drawing, not the edge of their touch area, with the bar's inset.
+    readonly property BarButton leadingButton: leading.item as BarButton
+    readonly property BarButton trailingButton: trailing.item as BarButton
+
     implicitHeight: Styles.barHeight
     color: page ? page.barBackground : Styles.groupedBackground
 
@@ -54,7 +58,7 @@ Rectangle {
     Loader {
         id: leading
         visible: !bar.canGoBack
-        x: Styles.barItemInset - (item ? item.contentInset : 0)
+        x: Styles.barItemInset - (bar.leadingButton ? bar.leadingButton.contentInset : 0)
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: bar.page ? bar.page.barLeading : null
     }
@@ -75,7 +79,8 @@ Rectangle {
     Loader {
         id: trailing
         anchors.right: parent.right
-        anchors.rightMargin: Styles.barItemInset - (item ? item.contentInset : 0)
+        anchors.rightMargin: Styles.barItemInset
+                             - (bar.trailingButton ? bar.trailingButton.contentInset : 0)
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: bar.page ? bar.page.barTrailing : null
     }

@@ -35,8 +35,9 @@ Item {
             objectName: "rootPage"
 
             navigationTitle: "日记"
-            inlineTitleVisible: content.item !== null
-                && content.item.titleScrolledAway !== undefined && content.item.titleScrolledAway
+            // Only the list scrolls its large title away; the other states keep it in place.
+            readonly property RootListState shownList: content.item as RootListState
+            inlineTitleVisible: shownList !== null && shownList.titleScrolledAway
             barSeparatorVisible: inlineTitleVisible
             barBackground: Styles.groupedBackground
             barLeading: Component {
