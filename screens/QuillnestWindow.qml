@@ -7,16 +7,32 @@ Window {
     id: window
     objectName: "quillnestWindow"
 
-    width: 390
-    height: 844
-    minimumWidth: 320
-    minimumHeight: 480
     visible: true
     title: "日记"
     color: Styles.groupedBackground
 
-    RootView {
-        objectName: "rootView"
+    // It opens at the phone's size, or the phone's shape as large as the screen allows. It has
+    // no minimum size: a compositor that gives a window a size (a phone's shell in landscape)
+    // ends a client that cannot take it.
+    WindowFit {
+        id: fit
+        window: window
+    }
+
+    // Below the narrowest phone, in width or height, the screens keep that size and scroll.
+    Flickable {
+        id: scroll
+        objectName: "windowScroll"
         anchors.fill: parent
+        contentWidth: Math.max(width, fit.smallestLayout.width)
+        contentHeight: Math.max(height, fit.smallestLayout.height)
+        interactive: contentWidth > width || contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+
+        RootView {
+            objectName: "rootView"
+            width: scroll.contentWidth
+            height: scroll.contentHeight
+        }
     }
 }

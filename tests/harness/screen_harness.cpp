@@ -1,5 +1,6 @@
 #include "tests/harness/screen_harness.h"
 
+#include "screens/window_fit.h"
 #include "tests/harness/event_waiting.h"
 
 #include <QDeadlineTimer>
@@ -41,6 +42,8 @@ ScreenHarness::ScreenHarness() {
   if (!app_.buildScene(*qGuiApp, engine_)) return;
   window_ = qobject_cast<QQuickWindow*>(engine_.rootObjects().constFirst());
   if (window_) {
+    // The phone's size, whatever the size of the screen it is drawn for.
+    window_->resize(kPhoneWindowSize);
     window_->show();
     window_->requestActivate();
   }
@@ -67,6 +70,11 @@ bool ScreenHarness::tap(QQuickItem* item) {
   if (item == nullptr || !shown(item)) return false;
   QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(item));
   return true;
+}
+
+void ScreenHarness::resize(QSize size) {
+  window_->resize(size);
+  settle(std::chrono::milliseconds(100));
 }
 
 void ScreenHarness::tapAt(QPointF at, Pointer pointer) {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QQmlApplicationEngine>
+#include <QSize>
 #include <QString>
 
 #include <chrono>
@@ -39,6 +40,9 @@ class ScreenHarness {
   std::vector<QQuickItem*> findAll(const QString& objectName, QQuickItem* within = nullptr) const;
   // The first of them, or null.
   QQuickItem* find(const QString& objectName, QQuickItem* within = nullptr) const;
+
+  // Resizes the window as its user would, and lets the screens lay out again.
+  void resize(QSize size);
 
   enum class Pointer { Mouse, Touch };
   // A click (press and release) at the middle of `item`; false when it is not shown.

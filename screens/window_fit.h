@@ -1,0 +1,56 @@
+#pragma once
+// The size a window opens at: the phone's when that fits the screen, else the phone's shape as
+// large as the screen allows. A window is fitted when it is made and once more when its frame
+// is known; from then on its size is the user's.
+
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillnest {
+
+// The phone's screen, in points.
+inline constexpr QSize kPhoneWindowSize{390, 844};
+// The narrowest phone's width, in points.
+inline constexpr int kNarrowestPhoneWidth = 320;
+
+// The inside of a window whose frame, reaching `frame` out of it, has to fit in `available`:
+// the phone's size when it fits; else the largest size of the phone's proportions that fits,
+// widened to the narrowest phone's width where `available` has that room (a phone in landscape
+// is wider than it is tall). An empty `available`, no screen known, gives the phone's size.
+QSize fittedWindowSize(QSize available, QMargins frame);
+
+// Fits `window` to its screen's available area before it is first shown, and once more when
+// it is first shown, now that the window manager has put its frame round it, unless the user
+// has resized it meanwhile.
+class WindowFit : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QWindow* window READ window WRITE setWindow NOTIFY windowChanged)
+  // The smallest size the screens lay out in; a smaller window scrolls them.
+  Q_PROPERTY(QSize smallestLayout READ smallestLayout CONSTANT)
+
+ public:
+  explicit WindowFit(QObject* parent = nullptr);
+
+  QWindow* window() const { return window_; }
+  void setWindow(QWindow* window);
+  static QSize smallestLayout() { return {kNarrowestPhoneWidth, kNarrowestPhoneWidth}; }
+
+ signals:
+  void windowChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void fit();
+
+  QPointer<QWindow> window_;
+  QSize given_;  // the size this gave the window; any other is the user's
+};
+
+}  // namespace quillnest
