@@ -25,8 +25,8 @@ NavigationPage {
         boundsBehavior: Flickable.DragOverBounds
         T.ScrollIndicator.vertical: ScrollIndicatorBar {}
 
-        // As wide as its widest child would be unwrapped, centred, never wider than the screen;
-        // the texts wrap within it.
+        // As wide as its widest child would be unwrapped, centred, never wider than the screen
+        // or, in a wide window, than a readable column; the texts wrap within it.
         Column {
             id: stack
             objectName: "detailStack"
@@ -39,7 +39,7 @@ NavigationPage {
 
             x: (scroll.width - width) / 2
             y: 20
-            width: Math.min(naturalWidth, scroll.width - 40)
+            width: Math.min(naturalWidth, ReadableColumn.width(scroll.width) - 40)
             spacing: 20
 
             Item {

@@ -27,6 +27,7 @@ Column {
     }
 
     Rectangle {
+        objectName: "formCard"
         x: Styles.listInset
         width: section.width - 2 * Styles.listInset
         height: card.height

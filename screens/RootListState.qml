@@ -18,6 +18,10 @@ Item {
     readonly property bool titleScrolledAway: list.contentY + list.topMargin
                                               > Styles.largeTitleHeight * 0.7
     readonly property real pullDistance: Math.max(0, -list.verticalOvershoot)
+    // The column the cards, headings and title keep: the whole width, or a readable one
+    // centred in a wide window.
+    readonly property real columnWidth: ReadableColumn.width(width)
+    readonly property real columnInset: ReadableColumn.inset(width)
     readonly property int indicatorRoom: 56
 
     ListView {
@@ -48,6 +52,7 @@ Item {
 
             LargeTitle {
                 objectName: "largeTitle"
+                x: listState.columnInset + Styles.listInset
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 6
                 text: "日记"
@@ -64,8 +69,8 @@ Item {
             Text {
                 id: heading
                 objectName: "dayHeading"
-                x: Styles.listInset + Styles.cellPadding
-                width: parent.width - 2 * x
+                x: listState.columnInset + Styles.listInset + Styles.cellPadding
+                width: listState.columnWidth - 2 * (Styles.listInset + Styles.cellPadding)
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 7
                 text: DiaryFormatter.prettyDate(parent.section)
@@ -90,8 +95,9 @@ Item {
 
             // The card's corners: rounded above the first row of a day and below its last.
             Item {
-                x: Styles.listInset
-                width: parent.width - 2 * Styles.listInset
+                objectName: "rowCard"
+                x: listState.columnInset + Styles.listInset
+                width: listState.columnWidth - 2 * Styles.listInset
                 height: parent.height
                 clip: cell.firstInDay !== cell.lastInDay
 
@@ -157,7 +163,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 12
-        maximumWidth: parent.width
+        maximumWidth: listState.columnWidth
         width: implicitWidth
         text: listState.rootState.errorText
     }

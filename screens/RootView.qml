@@ -77,6 +77,7 @@ Item {
             LargeTitle {
                 objectName: "staticLargeTitle"
                 visible: screenState.mode !== RootState.List
+                x: ReadableColumn.inset(page.width) + Styles.listInset
                 y: Styles.largeTitleHeight - height - 6
                 text: "日记"
             }

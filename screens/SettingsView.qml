@@ -42,8 +42,10 @@ SheetContent {
 
                     Column {
                         id: sections
+                        // In a wide window, a readable column in the middle.
+                        x: ReadableColumn.inset(form.width)
                         y: 16
-                        width: form.width
+                        width: ReadableColumn.width(form.width)
                         spacing: 35
 
                         FormSection {
