@@ -1,10 +1,14 @@
 #pragma once
 // Keeps an Appearance following the desktop, as the phone's platform does for every app: dark
-// when the desktop prefers dark. The preference comes from the desktop portal's
-// `org.freedesktop.appearance` `color-scheme` setting, read over the session bus and followed
-// as it changes; while no portal gives one (none runs, it has no such setting, or it says "no
-// preference"), from the lightness of the application palette's window colour, which the
-// platform theme sets, and follows it too. The app has no setting of its own for it.
+// when the desktop prefers dark, and text as large as the desktop's.
+//
+// The dark preference comes from the desktop portal's `org.freedesktop.appearance`
+// `color-scheme` setting, read over the session bus and followed as it changes; while no portal
+// gives one (none runs, it has no such setting, or it says "no preference"), from the lightness
+// of the application palette's window colour, which the platform theme sets, and follows it
+// too. The text size comes from the desktop's own settings through the same portal, followed
+// as they change, or else from the font of the platform theme (text_scale.h). The app has no
+// setting of its own for either.
 
 #include "platform/appearance.h"
 #include "platform/portal_settings.h"

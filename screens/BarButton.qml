@@ -36,7 +36,7 @@ Item {
             visible: button.text !== ""
             text: button.text
             textFormat: Text.PlainText
-            font.pixelSize: Styles.body
+            font.pixelSize: Styles.barItem
             font.weight: button.bold ? Font.DemiBold : Font.Normal
             color: button.enabled ? Styles.tint : Styles.tertiaryLabel
         }

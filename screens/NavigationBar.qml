@@ -44,7 +44,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: bar.backTitle
                 textFormat: Text.PlainText
-                font.pixelSize: Styles.body
+                font.pixelSize: Styles.barItem
                 color: Styles.tint
             }
         }
@@ -71,7 +71,7 @@ Rectangle {
         text: bar.page ? bar.page.navigationTitle : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: Styles.headline
+        font.pixelSize: Styles.barTitle
         font.weight: Font.DemiBold
         color: Styles.label
     }

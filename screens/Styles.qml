@@ -3,21 +3,27 @@ import QtQuick
 import Quillnest
 
 // The text styles and colours of the screens, as a phone shows them: in the platform's colour
-// scheme (Appearance), at the default text size.
+// scheme and at the user's text size (Appearance).
 QtObject {
     // The application's font (app_look.h), for the controls that do not take it by themselves.
     readonly property string fontFamily: Qt.application.font.family
 
-    // Text styles: pixel sizes (device-independent).
+    // Text styles: pixel sizes (device-independent) at the user's text size, each its default
+    // size times the platform's factor, to the nearest whole point.
+    readonly property real textScale: Appearance.textScale
+    readonly property int title2: Math.round(22 * textScale)
+    readonly property int title3: Math.round(20 * textScale)
+    readonly property int headline: Math.round(17 * textScale)
+    readonly property int body: Math.round(17 * textScale)
+    readonly property int subheadline: Math.round(15 * textScale)
+    readonly property int footnote: Math.round(13 * textScale)
+    readonly property int caption: Math.round(12 * textScale)
+    readonly property int caption2: Math.round(11 * textScale)
+    // The navigation bars keep their sizes at every text size, as the phone's do: they have a
+    // fixed height to fit in.
     readonly property int largeTitle: 34
-    readonly property int title2: 22
-    readonly property int title3: 20
-    readonly property int headline: 17
-    readonly property int body: 17
-    readonly property int subheadline: 15
-    readonly property int footnote: 13
-    readonly property int caption: 12
-    readonly property int caption2: 11
+    readonly property int barTitle: 17
+    readonly property int barItem: 17
 
     // Colours: the phone's semantic colours, in the scheme the platform asks for. Sheets sit a
     // level above the screen they cover; in dark their backgrounds are lighter than the

@@ -1,7 +1,8 @@
 // quillnest-screenshots OUTDIR [--scale N]: renders every state of every screen offscreen to
-// PNG files in OUTDIR, in the light and in the dark scheme ("-dark"), each driven the way a
-// person would get there (taps, typing), against a diary server of its own on 127.0.0.1. The
-// user's own settings are never touched, and the desktop's appearance is not read.
+// PNG files in OUTDIR, in the light and in the dark scheme ("-dark"), and some of them at 150 %
+// and 200 % of the default text size ("-text150", "-text200"), each driven the way a person
+// would get there (taps, typing), against a diary server of its own on 127.0.0.1. The user's
+// own settings are never touched, and the desktop's appearance is not read.
 
 #include "platform/appearance.h"
 #include "platform/user_defaults.h"
@@ -90,6 +91,7 @@ struct Scene {
   const char* file;
   const char* feed;  // the route the address points at, or nullptr for a dead address
   std::function<bool(ScreenHarness&, Context&)> drive;
+  bool atLargerTextSizes = false;  // also at 150 % and 200 % of the default text size
 };
 
 std::vector<Scene> scenes() {
@@ -103,7 +105,8 @@ std::vector<Scene> scenes() {
        [](ScreenHarness& screen, Context&) {
          return refreshed(screen) && screen.store().hasError();
        }},
-      {"root-list", "/sample", [](ScreenHarness& screen, Context&) { return loaded(screen); }},
+      {"root-list", "/sample", [](ScreenHarness& screen, Context&) { return loaded(screen); },
+       true},
       {"root-list-error", "/sample",
        [](ScreenHarness& screen, Context& context) {
          if (!loaded(screen)) return false;
@@ -112,7 +115,7 @@ std::vector<Scene> scenes() {
          return refreshed(screen) && screen.store().hasError();
        }},
       {"detail-all-sections", "/showcase",
-       [](ScreenHarness& screen, Context&) { return openEntry(screen, "all-sections"); }},
+       [](ScreenHarness& screen, Context&) { return openEntry(screen, "all-sections"); }, true},
       {"detail-header-only", "/showcase",
        [](ScreenHarness& screen, Context&) { return openEntry(screen, "header-only"); }},
       {"settings-before-success", "/hanging",
@@ -128,13 +131,14 @@ std::vector<Scene> scenes() {
          if (!screen.tap(screen.find(QStringLiteral("testButton")))) return false;
          return ScreenHarness::spinUntil(
              [&] { return !screen.store().loading() && screen.store().hasError(); });
-       }},
+       },
+       true},
       {"long-title-and-unknown-author-rows", "/showcase",
-       [](ScreenHarness& screen, Context&) { return loaded(screen); }},
+       [](ScreenHarness& screen, Context&) { return loaded(screen); }, true},
       {"long-title-detail", "/showcase",
        [](ScreenHarness& screen, Context&) { return openEntry(screen, "long-title"); }},
       {"long-body-detail", "/showcase",
-       [](ScreenHarness& screen, Context&) { return openEntry(screen, "long-body"); }},
+       [](ScreenHarness& screen, Context&) { return openEntry(screen, "long-body"); }, true},
       {"unknown-author-detail", "/showcase",
        [](ScreenHarness& screen, Context&) { return openEntry(screen, "unknown-author"); }},
   };
@@ -172,13 +176,19 @@ int run(const QString& outputFolder) {
   struct Look {
     const char* suffix;
     ColorScheme scheme;
+    double textScale;
   };
-  const Look looks[] = {{"", ColorScheme::Light}, {"-dark", ColorScheme::Dark}};
+  const Look looks[] = {{"", ColorScheme::Light, 1.0},
+                        {"-dark", ColorScheme::Dark, 1.0},
+                        {"-text150", ColorScheme::Light, 1.5},
+                        {"-text200", ColorScheme::Light, 2.0}};
 
   int failures = 0;
   for (const Scene& scene : scenes()) {
     for (const Look& look : looks) {
+      if (look.textScale != 1.0 && !scene.atLargerTextSizes) continue;
       Appearance::shared().setColorScheme(look.scheme);
+      Appearance::shared().setTextScale(look.textScale);
       setApiBase(scene.feed ? server.url(QString::fromLatin1(scene.feed)) : context.deadAddress);
       ScreenHarness screen;
       const bool reached = screen.built() && scene.drive(screen, context);

@@ -1,6 +1,7 @@
-// The app's colour scheme as the desktop gives it: the desktop portal's preference, read over a
-// private session bus from a portal of the test's own and followed as it changes, and the
-// palette's window colour where the portal says nothing.
+// The app's colour scheme and text size as the desktop gives them: the desktop portal's
+// settings, read over a private session bus from a portal of the test's own and followed as
+// they change, and the palette's window colour and the theme's font where the portal says
+// nothing.
 
 #include "platform/desktop_appearance.h"
 #include "platform/appearance.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillnest::testing {
 namespace {
@@ -26,6 +28,11 @@ using namespace std::chrono_literals;
 
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kColorScheme = QStringLiteral("color-scheme");
+const QString kGnome = QStringLiteral("org.gnome.desktop.interface");
+const QString kTextScalingFactor = QStringLiteral("text-scaling-factor");
+const QString kFontName = QStringLiteral("font-name");
+const QString kKdeGeneral = QStringLiteral("org.kde.kdeglobals.General");
+const QString kKdeFont = QStringLiteral("font");
 const QColor kLightWindow("#efefef");
 const QColor kDarkWindow("#2a2e32");
 
@@ -230,6 +237,81 @@ TEST_F(DesktopAppearanceTest, ReadsAPortalThatComesLaterAndForgetsOneThatGoes) {
 
   portal().stopServing();
   EXPECT_TRUE(becomes(ColorScheme::Light));
+}
+
+struct Setting {
+  QString space;
+  QString key;
+  QVariant value;
+};
+
+struct TextSizeSituationCase {
+  std::string name;
+  bool portal;
+  std::vector<Setting> settings;
+  double textScale;
+};
+
+void PrintTo(const TextSizeSituationCase& c, std::ostream* out) { *out << c.name; }
+
+class TextSizeSituationTest : public DesktopAppearanceTest,
+                              public ::testing::WithParamInterface<TextSizeSituationCase> {};
+
+TEST_P(TextSizeSituationTest, GivesTheTextSizeOfTheDesktop) {
+  const TextSizeSituationCase& situation = GetParam();
+  if (situation.portal) {
+    for (const Setting& setting : situation.settings) {
+      portal().set(setting.space, setting.key, setting.value);
+    }
+  }
+  follow();
+  EXPECT_DOUBLE_EQ(appearance_.textScale(), situation.textScale);
+}
+
+// Under the offscreen platform the theme gives Qt's default font, so without the portal's
+// settings the text size is the default.
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, TextSizeSituationTest,
+    ::testing::Values(
+        TextSizeSituationCase{"GnomeLargeText", true, {{kGnome, kTextScalingFactor, 1.25}}, 1.25},
+        TextSizeSituationCase{"GnomeInterfaceFontAt24",
+                              true,
+                              {{kGnome, kTextScalingFactor, 1.0},
+                               {kGnome, kFontName, QStringLiteral("Cantarell 24")}},
+                              24.0 / 11},
+        TextSizeSituationCase{
+            "KdeGeneralFontAt20",
+            true,
+            {{kKdeGeneral, kKdeFont, QStringLiteral("Noto Sans,20,-1,5,50,0,0,0,0,0")}},
+            2.0},
+        TextSizeSituationCase{
+            "GnomesSettingsBeforeKdes",
+            true,
+            {{kGnome, kTextScalingFactor, 1.5},
+             {kKdeGeneral, kKdeFont, QStringLiteral("Noto Sans,20,-1,5,50,0,0,0,0,0")}},
+            1.5},
+        TextSizeSituationCase{
+            "BeyondTheLargestIsTheLargest", true, {{kGnome, kTextScalingFactor, 4.0}}, 3.0},
+        TextSizeSituationCase{"UnusableSettingsLeaveItToTheTheme",
+                              true,
+                              {{kGnome, kTextScalingFactor, QStringLiteral("2")},
+                               {kKdeGeneral, kKdeFont, QStringLiteral("Noto Sans")}},
+                              1.0},
+        TextSizeSituationCase{"APortalWithoutTextSettingsLeavesItToTheTheme", true, {}, 1.0},
+        TextSizeSituationCase{"NoPortalLeavesItToTheTheme", false, {}, 1.0}),
+    nameOf<TextSizeSituationCase>);
+
+TEST_F(DesktopAppearanceTest, FollowsTheTextSizeAsTheDesktopChangesIt) {
+  portal().set(kGnome, kTextScalingFactor, 1.0);
+  follow();
+  EXPECT_DOUBLE_EQ(appearance_.textScale(), 1.0);
+
+  portal().set(kGnome, kTextScalingFactor, 2.0);
+  EXPECT_TRUE(spinUntil([&] { return appearance_.textScale() == 2.0; }, 10s));
+  portal().set(kGnome, kFontName, QStringLiteral("Cantarell 16.5"));
+  EXPECT_TRUE(spinUntil([&] { return appearance_.textScale() == 3.0; }, 10s));
+  portal().set(kGnome, kTextScalingFactor, 1.0);
+  EXPECT_TRUE(spinUntil([&] { return appearance_.textScale() == 1.5; }, 10s));
 }
 
 }  // namespace

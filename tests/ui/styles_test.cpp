@@ -1,4 +1,5 @@
-// The screens' colours in the light and the dark scheme, as Styles gives them to every screen.
+// The screens' colours in the light and the dark scheme, and their text sizes at the user's text
+// size, as Styles gives them to every screen.
 
 #include "platform/appearance.h"
 #include "screens/app_look.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -107,6 +109,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ColourCase>& info) {
       return schemeName(info.param.scheme) + "_" + info.param.name;
     });
+
+// The text styles, in this order.
+constexpr std::array kTextStyles = {"title2",      "title3",   "headline", "body",
+                                    "subheadline", "footnote", "caption",  "caption2"};
+
+struct TextSizeCase {
+  std::string name;
+  double factor;
+  std::array<int, kTextStyles.size()> sizes;
+};
+
+void PrintTo(const TextSizeCase& sizes, std::ostream* out) { *out << sizes.name; }
+
+class TextSizeTest : public StylesTest, public ::testing::WithParamInterface<TextSizeCase> {};
+
+TEST_P(TextSizeTest, ScalesEachStyleToTheNearestPoint) {
+  Appearance::shared().setTextScale(GetParam().factor);
+  for (std::size_t i = 0; i < kTextStyles.size(); ++i) {
+    EXPECT_EQ(style(kTextStyles[i]).toInt(), GetParam().sizes[i]) << kTextStyles[i];
+  }
+  EXPECT_EQ(style("largeTitle").toInt(), 34);
+  EXPECT_EQ(style("barTitle").toInt(), 17);
+  EXPECT_EQ(style("barItem").toInt(), 17);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Factors, TextSizeTest,
+    ::testing::Values(
+        // The sizes in the order of kTextStyles.
+        TextSizeCase{"Default", 1.0, {22, 20, 17, 17, 15, 13, 12, 11}},
+        TextSizeCase{"LargeText125", 1.25, {28, 25, 21, 21, 19, 16, 15, 14}},
+        TextSizeCase{"OneAndAHalf", 1.5, {33, 30, 26, 26, 23, 20, 18, 17}},
+        TextSizeCase{"Double", 2.0, {44, 40, 34, 34, 30, 26, 24, 22}},
+        TextSizeCase{"Largest", 3.0, {66, 60, 51, 51, 45, 39, 36, 33}},
+        TextSizeCase{"BeyondTheLargest", 5.0, {66, 60, 51, 51, 45, 39, 36, 33}},
+        TextSizeCase{"Smaller", 0.8, {18, 16, 14, 14, 12, 10, 10, 9}},
+        TextSizeCase{"Smallest", 0.5, {11, 10, 9, 9, 8, 7, 6, 6}},
+        TextSizeCase{"BelowTheSmallest", 0.1, {11, 10, 9, 9, 8, 7, 6, 6}}),
+    [](const ::testing::TestParamInfo<TextSizeCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quillnest::testing
