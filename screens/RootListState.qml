@@ -75,7 +75,8 @@ Item {
                 anchors.bottomMargin: 7
                 text: DiaryFormatter.prettyDate(parent.section)
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                // Whole at any text size: a heading too long for one line goes on to the next.
+                wrapMode: Text.Wrap
                 font.pixelSize: Styles.subheadline
                 font.weight: Font.DemiBold
                 color: Styles.secondaryLabel

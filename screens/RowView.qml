@@ -32,15 +32,26 @@ Item {
 
         Item {
             id: nameLine
+            // Beside the badges the name keeps room for two characters at least. With less
+            // (large text, a narrow window) the badges go under it, still at the trailing
+            // edge, and one under the other when they do not fit side by side.
+            readonly property real badgesInOneLine:
+                (row.entry.hasDone ? doneBadge.implicitWidth : 0)
+                + (row.entry.hasProblems ? problemsBadge.implicitWidth : 0)
+                + (row.entry.hasDone && row.entry.hasProblems ? badges.columnSpacing : 0)
+            readonly property bool badgesBelow: badgesInOneLine + 8 + 2 * Styles.headline > width
+
             width: parent.width
-            implicitWidth: name.implicitWidth + 8 + badges.implicitWidth
-            height: Math.max(name.height, badges.height)
+            implicitWidth: name.implicitWidth + 8 + badgesInOneLine
+            height: badgesBelow ? name.height + column.spacing + badges.height
+                                : Math.max(name.height, badges.height)
 
             Text {
                 id: name
                 objectName: "rowName"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, nameLine.width - badges.width - 8)
+                y: nameLine.badgesBelow ? 0 : (nameLine.height - height) / 2
+                width: Math.min(implicitWidth, nameLine.badgesBelow
+                                ? nameLine.width : nameLine.width - badges.width - 8)
                 text: row.entry.displayName
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -49,19 +60,25 @@ Item {
                 color: Styles.label
             }
 
-            Row {
+            Grid {
                 id: badges
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
+                y: nameLine.badgesBelow ? name.height + column.spacing
+                                        : (nameLine.height - height) / 2
+                columns: nameLine.badgesInOneLine <= nameLine.width ? 2 : 1
+                columnSpacing: 8
+                rowSpacing: column.spacing
+                horizontalItemAlignment: Grid.AlignRight
 
                 Badge {
+                    id: doneBadge
                     objectName: "doneBadge"
                     visible: row.entry.hasDone
                     text: row.entry.doneBadge
                     tint: Styles.green
                 }
                 Badge {
+                    id: problemsBadge
                     objectName: "problemsBadge"
                     visible: row.entry.hasProblems
                     text: row.entry.problemsBadge
