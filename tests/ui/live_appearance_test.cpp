@@ -1,6 +1,6 @@
-// The window follows the desktop's dark preference as it changes, without being built again:
-// the app's follower reads a desktop portal of the test's own on a private session bus, and
-// what the window draws changes with the portal's setting.
+// The window follows the desktop's dark preference and text size as they change, without being
+// built again: the app's follower reads a desktop portal of the test's own on a private session
+// bus, and what the window draws changes with the portal's settings.
 
 #include "platform/appearance.h"
 #include "platform/desktop_appearance.h"
@@ -9,6 +9,7 @@
 #include "tests/ui/screen_test.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -20,6 +21,8 @@ namespace {
 
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kColorScheme = QStringLiteral("color-scheme");
+const QString kGnome = QStringLiteral("org.gnome.desktop.interface");
+const QString kTextScalingFactor = QStringLiteral("text-scaling-factor");
 
 class LiveAppearanceTest : public ScreenTest {
  protected:
@@ -89,6 +92,28 @@ TEST_F(LiveAppearanceTest, TheOpenWindowTurnsDarkAndLightAgainWithThePortal) {
   portal_->set(kAppearance, kColorScheme, 2u);
   EXPECT_TRUE(draws(list, belowCards, QColor("#F2F2F7")));
   EXPECT_EQ(drawnAt(row, inCard), QColor("#FFFFFF"));
+}
+
+TEST_F(LiveAppearanceTest, TheOpenWindowsTextAndRowsGrowWithTheDesktopsTextSize) {
+  portal_->set(kGnome, kTextScalingFactor, 1.0);
+  follow();
+  serveFeed({{"one", "wren", "2026-12-08", "标题", {"x"}, {"y"}, ""}});
+  open();
+  ASSERT_TRUE(waitIdle());
+  ScreenHarness::settle();
+  QQuickItem* row = shown("diaryRow");
+  QQuickItem* name = shown("rowName");
+  const double rowHeight = row->height();
+  EXPECT_EQ(name->property("font").value<QFont>().pixelSize(), 17);
+
+  portal_->set(kGnome, kTextScalingFactor, 2.0);
+  EXPECT_TRUE(ScreenHarness::spinUntil(
+      [&] { return name->property("font").value<QFont>().pixelSize() == 34; }));
+  ScreenHarness::settle();
+  EXPECT_GT(row->height(), rowHeight * 1.5);
+  EXPECT_EQ(shown("diaryRow"), row);
+  // The bar keeps its size.
+  EXPECT_EQ(shown("navigationBar")->height(), 44);
 }
 
 }  // namespace
