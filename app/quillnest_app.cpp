@@ -49,6 +49,7 @@ int QuillnestApp::run(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   application.setOrganizationName(QString::fromUtf16(kAppName));
   application.setApplicationName(QString::fromUtf16(kAppName));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
   const AppLook look(application);
   const DesktopAppearance desktop(Appearance::shared(), QDBusConnection::sessionBus());
 

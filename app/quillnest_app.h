@@ -16,6 +16,10 @@ class QQmlApplicationEngine;
 
 namespace quillnest {
 
+// The app's one name on the desktop: its desktop entry's, its icon's and its AppStream
+// component's. A shell finds the entry from the window (the Wayland app_id).
+inline constexpr char kAppId[] = "org.quillnest.Quillnest";
+
 class QuillnestApp {
  public:
   // Creates the app, runs its window and returns when the event loop ends.

@@ -11,6 +11,11 @@
 
 #include <algorithm>
 
+// Built only where libweston's headers are installed.
+#ifndef QUILLNEST_WESTON_SEAT_MODULE
+#define QUILLNEST_WESTON_SEAT_MODULE ""
+#endif
+
 namespace quillnest::testing {
 namespace {
 
@@ -242,6 +247,11 @@ WaylandSession::WaylandSession(Options options) {
     failure_ = QStringLiteral("weston is not installed");
     return;
   }
+  const QString seatModule = QStringLiteral(QUILLNEST_WESTON_SEAT_MODULE);
+  if (seatModule.isEmpty()) {
+    failure_ = QStringLiteral("weston's seat module was not built (libweston-10-dev is missing)");
+    return;
+  }
   QFile::setPermissions(runtimeDir_.path(),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   socket_ = QStringLiteral("quillnest-test-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -255,7 +265,9 @@ WaylandSession::WaylandSession(Options options) {
                            QStringLiteral("--scale=%1").arg(options.scale),
                            QStringLiteral("--use-pixman"),
                            QStringLiteral("--idle-time=0"),
-                           QStringLiteral("--no-config")};
+                           QStringLiteral("--no-config"),
+                           QStringLiteral("--modules=") + seatModule,
+                           QStringLiteral("--logger-scopes=log,proto")};
   arguments += options.extraArguments;
   compositor_->start(weston, arguments);
   const QString socketPath = QDir(runtimeDir_.path()).filePath(socket_);

@@ -1,11 +1,13 @@
 #pragma once
 // Real display servers for the tests that must see the app as a person does: an X server
-// (Xvfb) with a window manager, or a Wayland compositor (weston's headless backend). Each is a
-// private one, on a display or socket that no other test run on the machine uses, and is
-// stopped with the object.
+// (Xvfb) with a window manager, or a Wayland compositor (weston's headless backend, given a
+// seat with a keyboard and a pointer). Each is a private one, on a display or socket that no
+// other test run on the machine uses, and is stopped with the object.
 //
 // Both hand out the environment a program needs to show its windows there; the app under test
 // runs as a child process in it (AppProcess).
+
+#include "tests/session/wayland_protocol_log.h"
 
 #include <QImage>
 #include <QMargins>
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillnest::testing {
 
@@ -97,8 +100,11 @@ class WaylandSession {
   QString socketName() const { return socket_; }
   // The environment for a client of this compositor (QT_QPA_PLATFORM=wayland).
   QProcessEnvironment environment() const;
-  // What the compositor has written to its log so far.
+  // What the compositor has written to its log so far, every client's protocol messages
+  // among it.
   QString log() const;
+  // The top-level windows of all clients, as the compositor's log shows them now.
+  std::vector<WaylandToplevel> toplevels() const { return toplevelsIn(log()); }
 
  private:
   QString failure_;
