@@ -8,6 +8,7 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
@@ -50,6 +51,7 @@ int QuillnestApp::run(int argc, char** argv) {
   application.setOrganizationName(QString::fromUtf16(kAppName));
   application.setApplicationName(QString::fromUtf16(kAppName));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(kAppId)));
   const AppLook look(application);
   const DesktopAppearance desktop(Appearance::shared(), QDBusConnection::sessionBus());
 

@@ -141,6 +141,11 @@ std::optional<QString> X11Session::xdotool(const QStringList& arguments,
   return run(systemProgram(QStringLiteral("xdotool")), arguments, environment(), limit);
 }
 
+std::optional<QString> X11Session::xprop(const QStringList& arguments) const {
+  return run(systemProgram(QStringLiteral("xprop")), arguments, environment(),
+             std::chrono::seconds(10));
+}
+
 QImage X11Session::screenshot() const {
   QProcess import;
   import.setProcessEnvironment(environment());

@@ -52,6 +52,8 @@ class X11Session {
   // failed or took longer than `limit`.
   std::optional<QString> xdotool(const QStringList& arguments,
                                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  // Likewise with xprop: the properties of windows.
+  std::optional<QString> xprop(const QStringList& arguments) const;
   // The whole screen as it is shown.
   QImage screenshot() const;
   // The screen once it has stopped changing (two shots `interval` apart alike), or as it is

@@ -6,12 +6,49 @@
 #include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
+#include <QColor>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSettings>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace quillnest::testing {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A key of the app's desktop entry, as the project ships it.
+QString desktopEntryValue(const QString& key) {
+  QSettings entry(sourcePath(QStringLiteral("data/applications/org.quillnest.Quillnest.desktop")),
+                  QSettings::IniFormat);
+  return entry.value(QStringLiteral("Desktop Entry/") + key).toString();
+}
+
+// The images of an _NET_WM_ICON property as xprop prints it in format 32c: width, height and
+// that many ARGB pixels, for each size in turn.
+std::vector<QImage> iconsIn(const QString& property) {
+  std::vector<QImage> icons;
+  std::vector<quint32> values;
+  const QString list = property.section(QLatin1Char('='), 1);
+  for (const QString& number : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    values.push_back(number.trimmed().toUInt());
+  }
+  for (std::size_t at = 0; at + 2 <= values.size();) {
+    const int width = static_cast<int>(values[at]);
+    const int height = static_cast<int>(values[at + 1]);
+    at += 2;
+    if (width <= 0 || height <= 0 || at + std::size_t(width) * height > values.size()) break;
+    QImage icon(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) icon.setPixel(x, y, values[at++]);
+    }
+    icons.push_back(icon);
+  }
+  return icons;
+}
 
 class RealWindowTest : public ::testing::Test {
  protected:
@@ -45,6 +82,39 @@ TEST_F(RealWindowTest, StartsShowsItsWindowAsksOnceAndQuitsWhenClosed) {
   ASSERT_TRUE(app.waitForExit(10s));
   EXPECT_FALSE(app.crashed());
   EXPECT_EQ(app.exitCode(), 0) << app.output().toStdString();
+}
+
+TEST_F(RealWindowTest, ShowsTheWindowManagerItsLauncherEntryAndItsIcon) {
+  AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
+  const std::optional<QString> window = waitForWindow(app);
+  ASSERT_TRUE(window) << app.output().toStdString();
+
+  // WM_CLASS is the instance and the class; a launcher matches the class against the entry's
+  // StartupWMClass.
+  const QString wmClass = x11_.xprop({QStringLiteral("-id"), *window, QStringLiteral("-notype"),
+                                      QStringLiteral("WM_CLASS")})
+                              .value_or(QString());
+  const QRegularExpressionMatch names =
+      QRegularExpression(QStringLiteral(R"re(= "([^"]*)", "([^"]*)")re")).match(wmClass);
+  ASSERT_TRUE(names.hasMatch()) << wmClass.toStdString();
+  EXPECT_FALSE(desktopEntryValue(QStringLiteral("StartupWMClass")).isEmpty());
+  EXPECT_EQ(names.captured(2), desktopEntryValue(QStringLiteral("StartupWMClass")));
+
+  // The window's icon is the notebook: tint blue on its cover, clear around it.
+  const std::vector<QImage> icons =
+      iconsIn(x11_.xprop({QStringLiteral("-id"), *window, QStringLiteral("-notype"),
+                          QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"),
+                          QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")})
+                  .value_or(QString()));
+  const auto icon32 = std::find_if(icons.begin(), icons.end(),
+                                   [](const QImage& icon) { return icon.width() == 32; });
+  ASSERT_TRUE(icon32 != icons.end()) << icons.size() << " icons";
+  const QColor cover = icon32->pixelColor(16, 20);
+  EXPECT_LE(
+      std::abs(cover.red() - 0x00) + std::abs(cover.green() - 0x7a) + std::abs(cover.blue() - 0xff),
+      12)
+      << cover.name().toStdString();
+  EXPECT_EQ(icon32->pixelColor(0, 0).alpha(), 0);
 }
 
 }  // namespace
