@@ -34,11 +34,17 @@ DiaryStore* QuillnestApp::makeStore() {
 bool QuillnestApp::buildScene(QGuiApplication& application, QQmlApplicationEngine& engine) {
   addScreensImportPath(engine);
   provideDiaryStore(engine, [this] { return makeStore(); });
-  engine.load(QUrl(QStringLiteral("qrc:/Quillnest/QuillnestWindow.qml")));
-  if (engine.rootObjects().isEmpty()) return false;
+  windows_ = new WindowGroup(engine, QUrl(QStringLiteral("qrc:/Quillnest/QuillnestWindow.qml")));
+  if (windows_->openWindow() == nullptr) return false;
   phases_ = std::make_unique<ScenePhaseObserver>(
       application, [this](ScenePhase phase) { scenePhaseChanged(phase); });
   return true;
+}
+
+QQuickWindow* QuillnestApp::openWindow() { return windows_ ? windows_->openWindow() : nullptr; }
+
+std::vector<QQuickWindow*> QuillnestApp::windows() const {
+  return windows_ ? windows_->windows() : std::vector<QQuickWindow*>{};
 }
 
 void QuillnestApp::scenePhaseChanged(ScenePhase phase) {

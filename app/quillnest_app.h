@@ -7,12 +7,17 @@
 // refreshes the store each time it becomes active again, and does nothing else of its own.
 
 #include "screens/scene_phase.h"
+#include "screens/window_group.h"
 #include "store/diary_store.h"
 
+#include <QPointer>
+
 #include <memory>
+#include <vector>
 
 class QGuiApplication;
 class QQmlApplicationEngine;
+class QQuickWindow;
 
 namespace quillnest {
 
@@ -30,13 +35,18 @@ class QuillnestApp {
   QuillnestApp& operator=(const QuillnestApp&) = delete;
   ~QuillnestApp();
 
-  // Builds the window's content in `engine` (the store is made there, by the first screen that
-  // reads it) and attaches the activation handler to `application`. False when the window
-  // could not be built.
+  // Builds the first window's content in `engine` (the store is made there, by the first
+  // screen that reads it) and attaches the activation handler to `application`. False when
+  // the window could not be built.
   bool buildScene(QGuiApplication& application, QQmlApplicationEngine& engine);
 
   // The one store; null until the window's content has been built.
   DiaryStore* store() const { return store_.get(); }
+
+  // Opens another window over the same store; null when there is no scene or it failed.
+  QQuickWindow* openWindow();
+  // The open windows, first opened first.
+  std::vector<QQuickWindow*> windows() const;
 
   // The activation handler, called with every change of the scene phase after launch.
   void scenePhaseChanged(ScenePhase phase);
@@ -47,6 +57,7 @@ class QuillnestApp {
 
   std::unique_ptr<DiaryStore> store_;
   std::unique_ptr<ScenePhaseObserver> phases_;
+  QPointer<WindowGroup> windows_;  // a child of the engine, gone with it
 };
 
 }  // namespace quillnest

@@ -2,14 +2,22 @@ import QtQuick
 import QtQuick.Window
 import Quillnest
 
-// The app's only window, phone-sized and resizable, showing the root screen.
+// One of the app's windows, phone-sized and resizable, showing a root screen of its own over
+// the app's one store. Ctrl+N opens another.
 Window {
     id: window
     objectName: "quillnestWindow"
 
+    required property WindowGroup windowGroup
+
     visible: true
     title: "日记"
     color: Styles.groupedBackground
+
+    Shortcut {
+        sequences: [StandardKey.New]
+        onActivated: window.windowGroup.openWindow()
+    }
 
     // It opens at the phone's size, or the phone's shape as large as the screen allows. It has
     // no minimum size: a compositor that gives a window a size (a phone's shell in landscape)

@@ -40,18 +40,47 @@ QPoint centreOf(const QQuickItem* item) {
 
 ScreenHarness::ScreenHarness() {
   if (!app_.buildScene(*qGuiApp, engine_)) return;
-  window_ = qobject_cast<QQuickWindow*>(engine_.rootObjects().constFirst());
-  if (window_) {
-    // The phone's size, whatever the size of the screen it is drawn for.
-    window_->resize(kPhoneWindowSize);
-    window_->show();
-    window_->requestActivate();
-  }
+  const std::vector<QQuickWindow*> opened = app_.windows();
+  if (opened.empty()) return;
+  window_ = opened.front();
+  // The phone's size, whatever the size of the screen it is drawn for.
+  window_->resize(kPhoneWindowSize);
+  window_->show();
+  window_->requestActivate();
 }
 
 ScreenHarness::~ScreenHarness() = default;
 
 QQuickItem* ScreenHarness::rootView() const { return find(QStringLiteral("rootView")); }
+
+std::vector<QQuickWindow*> ScreenHarness::windows() const { return app_.windows(); }
+
+bool ScreenHarness::drive(QQuickWindow* window) {
+  window_ = window;
+  if (window_ == nullptr) return false;
+  window_->requestActivate();
+  return spinUntil([this] { return QGuiApplication::focusWindow() == window_; });
+}
+
+// Items are reached through the visual tree (a pushed page is not a QObject child of the
+// window), and the objects that are not items through their items' children.
+QObject* ScreenHarness::findObject(const QString& objectName) const {
+  std::vector<QQuickItem*> items;
+  if (window_) items.push_back(window_->contentItem());
+  while (!items.empty()) {
+    QQuickItem* item = items.back();
+    items.pop_back();
+    if (item->objectName() == objectName) return item;
+    for (QObject* child : item->children()) {
+      if (child->objectName() == objectName && qobject_cast<QQuickItem*>(child) == nullptr) {
+        return child;
+      }
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    items.insert(items.end(), children.begin(), children.end());
+  }
+  return nullptr;
+}
 
 std::vector<QQuickItem*> ScreenHarness::findAll(const QString& objectName,
                                                 QQuickItem* within) const {

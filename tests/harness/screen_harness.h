@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QSize>
 #include <QString>
@@ -32,14 +33,23 @@ class ScreenHarness {
   bool built() const { return window_ != nullptr; }
   QuillnestApp& app() { return app_; }
   DiaryStore& store() { return *app_.store(); }
+  // The window that the calls below act on: the first one, until drive() picks another.
   QQuickWindow& window() const { return *window_; }
   QQuickItem* rootView() const;
+
+  // The app's open windows, in the order they were opened.
+  std::vector<QQuickWindow*> windows() const;
+  // Acts on `window` from now on, which is activated as a click on it would; false when it
+  // did not become the active window.
+  bool drive(QQuickWindow* window);
 
   // Items named `objectName` that are shown (they and all their ancestors visible), in the
   // window's depth-first order; below `within` only, when given.
   std::vector<QQuickItem*> findAll(const QString& objectName, QQuickItem* within = nullptr) const;
   // The first of them, or null.
   QQuickItem* find(const QString& objectName, QQuickItem* within = nullptr) const;
+  // An object of the window, shown or not and item or not, named `objectName`; or null.
+  QObject* findObject(const QString& objectName) const;
 
   // Resizes the window as its user would, and lets the screens lay out again.
   void resize(QSize size);
@@ -71,7 +81,7 @@ class ScreenHarness {
  private:
   QuillnestApp app_;
   QQmlApplicationEngine engine_;
-  QQuickWindow* window_ = nullptr;
+  QPointer<QQuickWindow> window_;
 };
 
 }  // namespace quillnest

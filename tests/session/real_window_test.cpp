@@ -58,6 +58,34 @@ class RealWindowTest : public ::testing::Test {
                            const ServedRequest&) { return ScriptedReply::ok(feed); });
   }
 
+  // The app's shown top-level windows; nothing when the listing failed, as it does now and
+  // then when one of the app's windows comes or goes while xdotool looks at it.
+  std::optional<QStringList> windowsOf(const AppProcess& app) {
+    const std::optional<QString> found =
+        x11_.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), QString::number(app.pid())});
+    if (!found) return std::nullopt;
+    return found->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+
+  // The app's windows once it shows `count` of them, or nothing when it does not in time.
+  std::optional<QStringList> waitForWindows(const AppProcess& app, qsizetype count) {
+    std::optional<QStringList> shown;
+    spinUntil(
+        [&] {
+          const std::optional<QStringList> now = windowsOf(app);
+          if (now && now->size() == count) shown = now;
+          return shown.has_value();
+        },
+        15s);
+    return shown;
+  }
+
+  void pressKeys(const QString& window, const QString& keys) {
+    x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                  QStringLiteral("key"), keys});
+  }
+
   X11Session x11_;
   LocalHttpServer server_;
 };
@@ -84,9 +112,45 @@ TEST_F(RealWindowTest, StartsShowsItsWindowAsksOnceAndQuitsWhenClosed) {
   EXPECT_EQ(app.exitCode(), 0) << app.output().toStdString();
 }
 
+TEST_F(RealWindowTest, CtrlNOpensAnotherWindowAndClosingTheLastQuits) {
+  AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
+  const std::optional<QString> first = x11_.waitForWindowOf(app.pid());
+  ASSERT_TRUE(first) << app.output().toStdString();
+  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+  spinUntil([] { return false; }, 500ms);
+
+  // The second window's root screen comes into view and refreshes, the first one's being over.
+  pressKeys(*first, QStringLiteral("ctrl+n"));
+  std::optional<QStringList> windows = waitForWindows(app, 2);
+  ASSERT_TRUE(windows) << app.output().toStdString();
+  windows->removeAll(*first);
+  ASSERT_EQ(windows->size(), 1);
+  const QString second = windows->front();
+  EXPECT_EQ(x11_.xdotool({QStringLiteral("getwindowname"), second}).value_or(QString()).trimmed(),
+            QStringLiteral("日记"));
+  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 2; }, 10s));
+
+  // Going from one of its windows to the other is no return to the app: nothing is asked.
+  x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *first});
+  spinUntil([] { return false; }, 500ms);
+  x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), second});
+  spinUntil([] { return false; }, 500ms);
+  EXPECT_EQ(server_.requestCount(), 2);
+
+  // Closing one leaves the other up; closing the last one ends the app cleanly.
+  pressKeys(*first, QStringLiteral("alt+F4"));
+  EXPECT_EQ(waitForWindows(app, 1).value_or(QStringList()), QStringList{second});
+  spinUntil([] { return false; }, 300ms);
+  EXPECT_TRUE(app.running());
+  pressKeys(second, QStringLiteral("alt+F4"));
+  ASSERT_TRUE(app.waitForExit(10s));
+  EXPECT_FALSE(app.crashed());
+  EXPECT_EQ(app.exitCode(), 0) << app.output().toStdString();
+}
+
 TEST_F(RealWindowTest, ShowsTheWindowManagerItsLauncherEntryAndItsIcon) {
   AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
-  const std::optional<QString> window = waitForWindow(app);
+  const std::optional<QString> window = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(window) << app.output().toStdString();
 
   // WM_CLASS is the instance and the class; a launcher matches the class against the entry's
