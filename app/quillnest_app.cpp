@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -52,12 +53,30 @@ void QuillnestApp::scenePhaseChanged(ScenePhase phase) {
   if (store_) refreshOnActivation(*store_, phase);
 }
 
+void QuillnestApp::activated(const ActivationRequest& request) {
+  // The compositor gives the new window the focus for the launcher's token, which Qt's Wayland
+  // shell reads from the environment when a window asks to be activated.
+  if (!request.activationToken.isEmpty()) {
+    qputenv("XDG_ACTIVATION_TOKEN", request.activationToken.toUtf8());
+  }
+  if (QQuickWindow* window = openWindow()) window->requestActivate();
+}
+
 int QuillnestApp::run(int argc, char** argv) {
+  // Read before Qt takes the launcher's variables for itself.
+  const ActivationRequest launch = ActivationRequest::fromEnvironment();
   QGuiApplication application(argc, argv);
   application.setOrganizationName(QString::fromUtf16(kAppName));
   application.setApplicationName(QString::fromUtf16(kAppName));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(kAppId)));
+
+  // One instance per desktop session keeps every window over the one store: a second start
+  // hands its launch to the first and ends here.
+  DesktopActivation instance(QDBusConnection::sessionBus(), QString::fromLatin1(kAppId),
+                             [this](const ActivationRequest& request) { activated(request); });
+  if (instance.claim(launch) == DesktopActivation::Outcome::Forwarded) return 0;
+
   const AppLook look(application);
   const DesktopAppearance desktop(Appearance::shared(), QDBusConnection::sessionBus());
 

@@ -6,6 +6,7 @@
 // on every screen of the window finds that same store, until the process ends. The app
 // refreshes the store each time it becomes active again, and does nothing else of its own.
 
+#include "platform/desktop_activation.h"
 #include "screens/scene_phase.h"
 #include "screens/window_group.h"
 #include "store/diary_store.h"
@@ -53,6 +54,8 @@ class QuillnestApp {
 
  private:
   int run(int argc, char** argv);
+  // Another start of the app, or the launcher's "new window" action, reached this instance.
+  void activated(const ActivationRequest& request);
   DiaryStore* makeStore();
 
   std::unique_ptr<DiaryStore> store_;

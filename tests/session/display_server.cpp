@@ -62,6 +62,8 @@ QProcessEnvironment clientEnvironment(const QString& runtimeDir) {
   environment.remove(QStringLiteral("DISPLAY"));
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
   environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  // Nor the desktop's session bus: an app under test must never meet the user's own instance.
+  environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
   return environment;
 }
 

@@ -4,6 +4,7 @@
 #include "tests/session/app_process.h"
 #include "tests/session/display_server.h"
 #include "tests/testkit/local_http_server.h"
+#include "tests/testkit/private_session_bus.h"
 #include "tests/testkit/test_support.h"
 
 #include <QColor>
@@ -145,6 +146,44 @@ TEST_F(RealWindowTest, CtrlNOpensAnotherWindowAndClosingTheLastQuits) {
   pressKeys(second, QStringLiteral("alt+F4"));
   ASSERT_TRUE(app.waitForExit(10s));
   EXPECT_FALSE(app.crashed());
+  EXPECT_EQ(app.exitCode(), 0) << app.output().toStdString();
+}
+
+// As the launcher's "new window" action starts it: the running app opens the window, over its
+// one store, and the second process ends without one of its own.
+TEST_F(RealWindowTest, ASecondStartOpensAWindowInTheRunningAppAndEnds) {
+  const PrivateSessionBus bus;
+  if (!bus.failure().isEmpty()) GTEST_SKIP() << bus.failure().toStdString();
+  QProcessEnvironment environment = x11_.environment();
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+  // The first refresh takes three seconds: the new window's root comes into view during it.
+  server_.setHandler(
+      [feed = readFile(sourcePath(QStringLiteral("samples/diary.json")))](const ServedRequest&) {
+        ScriptedReply reply = ScriptedReply::ok(feed);
+        reply.pieceSize = feed.size() / 10 + 1;
+        reply.pieceInterval = 300ms;
+        return reply;
+      });
+
+  AppProcess app(environment, server_.url(QStringLiteral("/qn/diary/api")));
+  const std::optional<QString> first = x11_.waitForWindowOf(app.pid());
+  ASSERT_TRUE(first) << app.output().toStdString();
+  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+
+  AppProcess again(environment, server_.url(QStringLiteral("/qn/diary/api")));
+  ASSERT_TRUE(again.waitForExit(10s));
+  EXPECT_FALSE(again.crashed());
+  EXPECT_EQ(again.exitCode(), 0) << again.output().toStdString();
+  const std::optional<QStringList> windows = waitForWindows(app, 2);
+  ASSERT_TRUE(windows) << app.output().toStdString();
+
+  // The one refresh ends; the second root found it in flight and asked for nothing.
+  spinUntil([] { return false; }, 4s);
+  EXPECT_EQ(server_.requestCount(), 1);
+  EXPECT_TRUE(app.running());
+
+  for (const QString& window : *windows) pressKeys(window, QStringLiteral("alt+F4"));
+  ASSERT_TRUE(app.waitForExit(10s));
   EXPECT_EQ(app.exitCode(), 0) << app.output().toStdString();
 }
 
