@@ -143,6 +143,13 @@ std::optional<QString> X11Session::xdotool(const QStringList& arguments,
   return run(systemProgram(QStringLiteral("xdotool")), arguments, environment(), limit);
 }
 
+bool X11Session::closeWindow(const QString& window) const {
+  return run(systemProgram(QStringLiteral("wmctrl")),
+             {QStringLiteral("-i"), QStringLiteral("-c"), window}, environment(),
+             std::chrono::seconds(5))
+      .has_value();
+}
+
 std::optional<QString> X11Session::xprop(const QStringList& arguments) const {
   return run(systemProgram(QStringLiteral("xprop")), arguments, environment(),
              std::chrono::seconds(10));
@@ -190,6 +197,21 @@ std::optional<QString> X11Session::waitForWindowOf(qint64 pid,
       },
       limit);
   if (window.isEmpty()) return std::nullopt;
+  if (!windowManager_) return window;
+  // Keys and activation reach the window reliably only once the window manager has taken it
+  // on: framed (it sets the frame's extents) and shown again inside the frame.
+  const bool managed = spinUntil(
+      [&] {
+        const std::optional<QString> extents =
+            xprop({QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+        if (!extents || !extents->contains(QLatin1Char('='))) return false;
+        const std::optional<QString> state =
+            run(systemProgram(QStringLiteral("xwininfo")), {QStringLiteral("-id"), window},
+                environment(), std::chrono::seconds(5));
+        return state && state->contains(QStringLiteral("IsViewable"));
+      },
+      limit);
+  if (!managed) return std::nullopt;
   return window;
 }
 

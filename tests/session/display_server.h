@@ -52,6 +52,10 @@ class X11Session {
   // failed or took longer than `limit`.
   std::optional<QString> xdotool(const QStringList& arguments,
                                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  // Asks the window manager to close `window`, as its close button does (WM_DELETE_WINDOW
+  // through _NET_CLOSE_WINDOW). Its Alt+F4 binding is not used: openbox now and then misses a
+  // synthetic key press that comes just after the window was activated.
+  bool closeWindow(const QString& window) const;
   // Likewise with xprop: the properties of windows.
   std::optional<QString> xprop(const QStringList& arguments) const;
   // The whole screen as it is shown.

@@ -105,9 +105,8 @@ TEST_F(RealWindowTest, StartsShowsItsWindowAsksOnceAndQuitsWhenClosed) {
   EXPECT_TRUE(app.running());
   EXPECT_EQ(server_.requestCount(), 1);
 
-  // Closing its window from the window manager (Alt+F4) ends the app cleanly.
-  x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *window,
-                QStringLiteral("key"), QStringLiteral("alt+F4")});
+  // Closing its window from the window manager ends the app cleanly.
+  ASSERT_TRUE(x11_.closeWindow(*window));
   ASSERT_TRUE(app.waitForExit(10s));
   EXPECT_FALSE(app.crashed());
   EXPECT_EQ(app.exitCode(), 0) << app.output().toStdString();
@@ -139,11 +138,11 @@ TEST_F(RealWindowTest, CtrlNOpensAnotherWindowAndClosingTheLastQuits) {
   EXPECT_EQ(server_.requestCount(), 2);
 
   // Closing one leaves the other up; closing the last one ends the app cleanly.
-  pressKeys(*first, QStringLiteral("alt+F4"));
+  ASSERT_TRUE(x11_.closeWindow(*first));
   EXPECT_EQ(waitForWindows(app, 1).value_or(QStringList()), QStringList{second});
   spinUntil([] { return false; }, 300ms);
   EXPECT_TRUE(app.running());
-  pressKeys(second, QStringLiteral("alt+F4"));
+  ASSERT_TRUE(x11_.closeWindow(second));
   ASSERT_TRUE(app.waitForExit(10s));
   EXPECT_FALSE(app.crashed());
   EXPECT_EQ(app.exitCode(), 0) << app.output().toStdString();
@@ -182,7 +181,7 @@ TEST_F(RealWindowTest, ASecondStartOpensAWindowInTheRunningAppAndEnds) {
   EXPECT_EQ(server_.requestCount(), 1);
   EXPECT_TRUE(app.running());
 
-  for (const QString& window : *windows) pressKeys(window, QStringLiteral("alt+F4"));
+  for (const QString& window : *windows) ASSERT_TRUE(x11_.closeWindow(window));
   ASSERT_TRUE(app.waitForExit(10s));
   EXPECT_EQ(app.exitCode(), 0) << app.output().toStdString();
 }
