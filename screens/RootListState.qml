@@ -29,7 +29,9 @@ Item {
         objectName: "diaryList"
         anchors.fill: parent
         topMargin: listState.refreshAction.refreshing ? listState.indicatorRoom : 0
-        bottomMargin: 24
+        // While the banner shows, the end of the list leaves room for it, so that the last row
+        // can be read above it.
+        bottomMargin: listState.rootState.showsErrorBanner ? banner.height + 24 : 24
         boundsBehavior: Flickable.DragAndOvershootBounds
         // Rows are built as they come into sight, and a few beyond for smooth flicking.
         cacheBuffer: 400
@@ -159,6 +161,7 @@ Item {
     }
 
     ErrorBanner {
+        id: banner
         objectName: "errorBanner"
         visible: listState.rootState.showsErrorBanner
         anchors.horizontalCenter: parent.horizontalCenter

@@ -4,6 +4,7 @@
 #include "tests/harness/event_waiting.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -143,6 +144,13 @@ void ScreenHarness::turnWheel(QPointF at, int notches) {
     // One notch of an ordinary wheel is 120 eighths of a degree; such a wheel has no phases.
     QWheelEvent turn(at, global, QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Views reckon a wheel's speed from the times of its events.
+    static const QElapsedTimer clock = [] {
+      QElapsedTimer started;
+      started.start();
+      return started;
+    }();
+    turn.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1);
     QGuiApplication::sendEvent(window_, &turn);
     settle(std::chrono::milliseconds(30));
   }

@@ -184,6 +184,27 @@ TEST_F(RootViewTest, TheBannerGoesWhenTheNextRefreshStarts) {
   EXPECT_TRUE(isShown("diaryList"));
 }
 
+TEST_F(RootViewTest, AtTheEndOfTheListTheLastRowStaysClearOfTheBanner) {
+  std::vector<DiaryEntryFields> feed;
+  for (int i = 0; i < 40; ++i) feed.push_back(entry("e" + std::to_string(i), "wren", "2026-12-08"));
+  openListing(feed);
+  serve(ScriptedReply::withStatus(500));
+  screen().tap(shown("refreshButton"));
+  ASSERT_TRUE(waitIdle());
+  QQuickItem* banner = shown("errorBanner");
+
+  QQuickItem* list = shown("diaryList");
+  screen().turnWheel(list->mapToScene(QPointF(list->width() / 2, list->height() / 2)), -80);
+  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return !list->property("moving").toBool(); }));
+  ScreenHarness::settle();
+  ASSERT_TRUE(list->property("atYEnd").toBool());
+
+  QQuickItem* last = rowFor("e39");
+  ASSERT_NE(last, nullptr);
+  const double lastBottom = last->mapToScene(QPointF(0, last->height())).y();
+  EXPECT_LE(lastBottom, banner->mapToScene(QPointF()).y());
+}
+
 TEST_F(RootViewTest, ListsTheDaysNewestFirstWithTheirHeadingsAndEachDayByAuthor) {
   openListing({entry("wren-7", "wren", "2026-12-07"), entry("kpm-7", "kpm", "2026-12-07"),
                entry("odd", "lin", "某天"), entry("wren-8", "wren", "2026-12-08")});
