@@ -1,5 +1,7 @@
 #include "tests/testkit/entries.h"
 
+#include "model/feed_encoder.h"
+
 #include <utility>
 
 namespace quillnest::testing {
@@ -23,6 +25,12 @@ std::vector<std::string> shapeOf(const std::vector<DayGroup>& groups) {
     result.push_back(line);
   }
   return result;
+}
+
+QByteArray feedJson(const std::vector<DiaryEntryFields>& entries) {
+  DiaryResponse feed;
+  for (const DiaryEntryFields& fields : entries) feed.entries.emplace_back(fields);
+  return QByteArray::fromStdString(encodeFeed(feed));
 }
 
 }  // namespace quillnest::testing

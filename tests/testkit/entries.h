@@ -4,6 +4,8 @@
 #include "model/diary_entry.h"
 #include "store/day_grouping.h"
 
+#include <QByteArray>
+
 #include <string>
 #include <vector>
 
@@ -15,5 +17,7 @@ DiaryEntry entryOf(std::string id, std::string author, std::string date);
 std::vector<std::string> idsOf(const std::vector<DiaryEntry>& entries);
 // Each group as "day: id id id".
 std::vector<std::string> shapeOf(const std::vector<DayGroup>& groups);
+// A feed holding `entries`, in this order.
+QByteArray feedJson(const std::vector<DiaryEntryFields>& entries);
 
 }  // namespace quillnest::testing

@@ -9,14 +9,14 @@ namespace quillnest::testing {
 namespace {
 
 // Everyone on the bus may own any name and call anyone, as on a desktop's session bus; no
-// service folders, so nothing is started on demand.
+// service folders unless asked for (%2), so nothing is started on demand.
 constexpr char kConfiguration[] = R"(<!DOCTYPE busconfig PUBLIC
  "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
+  <auth>EXTERNAL</auth>%2
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -27,7 +27,9 @@ constexpr char kConfiguration[] = R"(<!DOCTYPE busconfig PUBLIC
 
 }  // namespace
 
-PrivateSessionBus::PrivateSessionBus() {
+PrivateSessionBus::PrivateSessionBus() : PrivateSessionBus(Options{}) {}
+
+PrivateSessionBus::PrivateSessionBus(const Options& options) {
   const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
   if (program.isEmpty()) {
     failure_ = QStringLiteral("dbus-daemon is not installed");
@@ -38,13 +40,17 @@ PrivateSessionBus::PrivateSessionBus() {
     return;
   }
   const QString configuration = QDir(folder_.path()).filePath(QStringLiteral("bus.conf"));
-  if (!writeFile(configuration, QString::fromLatin1(kConfiguration).arg(folder_.path()).toUtf8())) {
+  const QString services =
+      options.desktopServices ? QStringLiteral("\n  <standard_session_servicedirs/>") : QString();
+  if (!writeFile(configuration,
+                 QString::fromLatin1(kConfiguration).arg(folder_.path(), services).toUtf8())) {
     failure_ = QStringLiteral("cannot write the bus configuration");
     return;
   }
   daemon_.setProgram(program);
   daemon_.setArguments({QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
                         QStringLiteral("--config-file=") + configuration});
+  daemon_.setProcessEnvironment(options.environment);
   daemon_.setProcessChannelMode(QProcess::SeparateChannels);
   daemon_.start();
   if (!daemon_.waitForStarted(10000)) {

@@ -1,10 +1,12 @@
 #pragma once
-// A D-Bus session bus of a test's own: a dbus-daemon listening in a private folder, with no
-// services to start on demand (so no real desktop service ever answers on it), stopped with
-// the object.
+// A D-Bus session bus of a test's own: a dbus-daemon listening in a private folder, stopped
+// with the object. By default it starts no services on demand, so no real desktop service
+// ever answers on it; a test that wants the desktop's own services (at-spi2-core's
+// accessibility bus) asks for them.
 
 #include <QDBusConnection>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -12,7 +14,15 @@ namespace quillnest::testing {
 
 class PrivateSessionBus {
  public:
+  struct Options {
+    // Start the services installed for desktop sessions when someone asks for them.
+    bool desktopServices = false;
+    // What the daemon, and so every service it starts, runs in.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  };
+
   PrivateSessionBus();
+  explicit PrivateSessionBus(const Options& options);
   ~PrivateSessionBus();
   PrivateSessionBus(const PrivateSessionBus&) = delete;
   PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;

@@ -1,6 +1,5 @@
 #include "tests/ui/screen_test.h"
 
-#include "model/feed_encoder.h"
 #include "platform/appearance.h"
 #include "platform/user_defaults.h"
 #include "screens/entry_presentation.h"
@@ -36,12 +35,6 @@ void noteScreenWarnings(QtMsgType type, const QMessageLogContext& context, const
 }
 
 }  // namespace
-
-QByteArray feedJson(const std::vector<DiaryEntryFields>& entries) {
-  DiaryResponse feed;
-  for (const DiaryEntryFields& fields : entries) feed.entries.emplace_back(fields);
-  return QByteArray::fromStdString(encodeFeed(feed));
-}
 
 ScriptedReply slowly(ScriptedReply reply, std::chrono::milliseconds duration) {
   reply.pieceSize = std::max<qsizetype>(1, (reply.body.size() + 200) / 10);

@@ -4,6 +4,7 @@
 
 #include "model/diary_entry.h"
 #include "tests/harness/screen_harness.h"
+#include "tests/testkit/entries.h"
 #include "tests/testkit/local_http_server.h"
 
 #include <QByteArray>
@@ -19,8 +20,6 @@ class QQuickItem;
 
 namespace quillnest::testing {
 
-// A feed holding `entries`, in this order.
-QByteArray feedJson(const std::vector<DiaryEntryFields>& entries);
 // `reply`, sent in ten pieces spread over `duration`, so a refresh stays in flight that long.
 ScriptedReply slowly(ScriptedReply reply, std::chrono::milliseconds duration);
 
