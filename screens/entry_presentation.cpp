@@ -24,4 +24,13 @@ QString EntryPresentation::problemsBadge() const {
   return problemsBadgeText(entry_.problems().size());
 }
 
+QString EntryPresentation::accessibleName() const {
+  QStringList phrases{displayName(), title()};
+  if (hasDone()) phrases.append(doneBadge());
+  if (hasProblems()) phrases.append(problemsBadge());
+  // An empty name or title would be read as a pause between two commas.
+  phrases.removeAll(QString());
+  return phrases.join(u'，');
+}
+
 }  // namespace quillnest

@@ -31,6 +31,7 @@ class EntryPresentation {
   Q_PROPERTY(QString emoji READ emoji CONSTANT)
   Q_PROPERTY(QString doneBadge READ doneBadge CONSTANT)
   Q_PROPERTY(QString problemsBadge READ problemsBadge CONSTANT)
+  Q_PROPERTY(QString accessibleName READ accessibleName CONSTANT)
 
  public:
   EntryPresentation() = default;
@@ -53,6 +54,9 @@ class EntryPresentation {
   QString emoji() const;
   QString doneBadge() const;
   QString problemsBadge() const;
+  // The row as a screen reader says it, the way the phone reads a navigation row: the name,
+  // the title, then the badges shown, as phrases one after the other.
+  QString accessibleName() const;
 
   friend bool operator==(const EntryPresentation& a, const EntryPresentation& b) {
     return a.entry_ == b.entry_;
