@@ -2,12 +2,16 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quillnest
 
-// An indeterminate activity indicator: eight spokes, the brightest one going round.
-Item {
+// An indeterminate activity indicator: eight spokes, the brightest one going round. A screen
+// reader hears it as busy while it runs.
+ControlItem {
     id: indicator
 
     property bool running: true
     property color tint: "#8E8E93"
+
+    busy: running
+    Accessible.role: Accessible.ProgressBar
 
     implicitWidth: 24
     implicitHeight: 24

@@ -3,7 +3,7 @@ import Quillnest
 
 // A navigation bar item: a symbol or a text in the tint colour, grey while disabled, fading
 // while pressed.
-Item {
+ControlItem {
     id: button
 
     property string symbol
@@ -18,6 +18,11 @@ Item {
     implicitHeight: 44
     opacity: area.pressed ? 0.25 : 1
     Behavior on opacity { NumberAnimation { duration: 120 } }
+
+    // A symbol alone says nothing to a screen reader: such a button is named where it is used.
+    Accessible.role: Accessible.Button
+    Accessible.name: button.text
+    Accessible.onPressAction: button.clicked()
 
     Row {
         id: content

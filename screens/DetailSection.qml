@@ -1,27 +1,19 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Quillnest
 
 // A titled list of the detail screen: the symbol and the title in the section's colour, then
 // one line per item, in order and by position (equal items are all shown), each with a bullet
-// beside its first line.
+// beside its first line. A reader meets the title as a heading and the lines as a list.
 Column {
     id: section
 
-    property string title
-    property var items: []
-    property color tint
-    property string symbol
+    required property string title
+    required property list<string> items
+    required property color tint
+    required property string symbol
 
     // The width it would take with nothing wrapped.
-    readonly property real naturalWidth: {
-        let widest = label.implicitWidth
-        for (let i = 0; i < lines.count; ++i) {
-            const line = lines.itemAt(i)
-            if (line) widest = Math.max(widest, line.naturalWidth)
-        }
-        return widest
-    }
+    readonly property real naturalWidth: Math.max(label.implicitWidth, lines.implicitWidth)
 
     spacing: 10
 
@@ -29,6 +21,8 @@ Column {
         id: label
         objectName: "sectionLabel"
         spacing: 8
+        Accessible.role: Accessible.Heading
+        Accessible.name: section.title
 
         SystemSymbol {
             anchors.verticalCenter: parent.verticalCenter
@@ -46,36 +40,44 @@ Column {
         }
     }
 
-    Repeater {
+    // Each line is as wide as it would be unwrapped, so the column's own width is the widest
+    // of them; the text inside wraps within the section.
+    Column {
         id: lines
-        model: section.items
+        spacing: section.spacing
+        Accessible.role: Accessible.List
 
-        Item {
-            id: item
-            objectName: "sectionItem"
-            required property string modelData
-            readonly property real naturalWidth: itemText.x + itemText.implicitWidth
+        Repeater {
+            model: section.items
 
-            width: section.width
-            height: Math.max(itemText.height, 13)
+            Item {
+                id: line
+                objectName: "sectionItem"
+                required property string modelData
 
-            Rectangle {
-                y: 7
-                width: 6
-                height: 6
-                radius: 3
-                color: Qt.rgba(section.tint.r, section.tint.g, section.tint.b, 0.6)
-            }
-            Text {
-                id: itemText
-                objectName: "sectionItemText"
-                x: 14
-                width: parent.width - x
-                text: item.modelData
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: Styles.subheadline
-                color: Styles.label
+                width: itemText.x + itemText.implicitWidth
+                height: Math.max(itemText.height, 13)
+
+                Rectangle {
+                    y: 7
+                    width: 6
+                    height: 6
+                    radius: 3
+                    color: Qt.rgba(section.tint.r, section.tint.g, section.tint.b, 0.6)
+                }
+                Text {
+                    id: itemText
+                    objectName: "sectionItemText"
+                    x: 14
+                    width: Math.min(implicitWidth, section.width - x)
+                    text: line.modelData
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Styles.subheadline
+                    color: Styles.label
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: text
+                }
             }
         }
     }

@@ -54,6 +54,7 @@ NavigationPage {
                 Text {
                     id: emoji
                     objectName: "detailEmoji"
+                    // The author's picture: the bar's title names the author.
                     anchors.verticalCenter: parent.verticalCenter
                     text: detail.entry.emoji
                     textFormat: Text.PlainText
@@ -76,6 +77,8 @@ NavigationPage {
                         font.pixelSize: Styles.title3
                         font.weight: Font.DemiBold
                         color: Styles.label
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Text {
                         id: date
@@ -86,6 +89,8 @@ NavigationPage {
                         wrapMode: Text.Wrap
                         font.pixelSize: Styles.caption
                         color: Styles.secondaryLabel
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
             }
@@ -128,6 +133,8 @@ NavigationPage {
                     font.pixelSize: Styles.headline
                     font.weight: Font.DemiBold
                     color: Styles.label
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Text {
                     id: bodyText
@@ -138,6 +145,8 @@ NavigationPage {
                     wrapMode: Text.Wrap
                     font.pixelSize: Styles.body
                     color: Styles.label
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
         }

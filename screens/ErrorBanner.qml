@@ -1,7 +1,8 @@
 import QtQuick
 import Quillnest
 
-// The failure message over the bottom of the list: white caption text in a red capsule.
+// The failure message over the bottom of the list: white caption text in a red capsule, shown
+// while there is a message.
 Rectangle {
     id: banner
 
@@ -12,6 +13,12 @@ Rectangle {
     implicitHeight: label.height + 16
     radius: height / 2
     color: Qt.rgba(Styles.red.r, Styles.red.g, Styles.red.b, 0.9)
+
+    // Read out as it appears: shown only once a reader would hear the message, not an empty
+    // notification before it.
+    visible: Accessible.name !== ""
+    Accessible.role: Accessible.Notification
+    Accessible.name: banner.text
 
     Text {
         id: label

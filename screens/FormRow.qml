@@ -3,7 +3,7 @@ import Quillnest
 
 // A row of a form card: at least 44 high, as tall as its content with padding, with the
 // separator above it when a row is shown above it. A pressable row highlights while pressed.
-Rectangle {
+ControlItem {
     id: row
 
     property bool pressable: false
@@ -13,8 +13,12 @@ Rectangle {
     width: parent ? parent.width : 0
     height: Math.max(Styles.minimumRowHeight,
                     (holder.children.length > 0 ? holder.children[0].implicitHeight : 0) + 22)
+
     // Forms are shown in sheets only.
-    color: area.pressed ? Styles.cellPressed : Styles.elevatedCellBackground
+    Rectangle {
+        anchors.fill: parent
+        color: area.pressed ? Styles.cellPressed : Styles.elevatedCellBackground
+    }
 
     Item {
         id: holder

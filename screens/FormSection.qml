@@ -24,6 +24,8 @@ Column {
         textFormat: Text.PlainText
         font.pixelSize: Styles.footnote
         color: Styles.secondaryLabel
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     Rectangle {

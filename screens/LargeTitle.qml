@@ -1,7 +1,8 @@
 import QtQuick
 import Quillnest
 
-// A screen's large title, at the top left as the phone draws it.
+// A screen's large title, at the top left as the phone draws it. A reader hears the title from
+// the bar, so it is not read again here.
 Text {
     x: Styles.listInset
     textFormat: Text.PlainText

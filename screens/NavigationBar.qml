@@ -19,7 +19,7 @@ Rectangle {
     implicitHeight: Styles.barHeight
     color: page ? page.barBackground : Styles.groupedBackground
 
-    Item {
+    ControlItem {
         id: back
         objectName: "backButton"
         visible: bar.canGoBack
@@ -27,6 +27,11 @@ Rectangle {
         height: parent.height
         width: backRow.implicitWidth + 8
         opacity: backArea.pressed ? 0.25 : 1
+
+        // Named by the screen it goes back to; the chevron is decoration.
+        Accessible.role: Accessible.Button
+        Accessible.name: bar.backTitle
+        Accessible.onPressAction: bar.backClicked()
 
         Row {
             id: backRow
@@ -64,6 +69,7 @@ Rectangle {
     }
 
     Text {
+        id: barTitle
         objectName: "barTitle"
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 2 * Math.max(back.width, 88))
@@ -74,6 +80,13 @@ Rectangle {
         font.pixelSize: Styles.barTitle
         font.weight: Font.DemiBold
         color: Styles.label
+    }
+
+    // The screen's title as a reader hears it, whether the bar shows it or a large title does.
+    Item {
+        anchors.fill: barTitle
+        Accessible.role: Accessible.Heading
+        Accessible.name: barTitle.text
     }
 
     Loader {

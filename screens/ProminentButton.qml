@@ -3,7 +3,7 @@ import Quillnest
 
 // A bordered prominent button: white text on the tint, grey while disabled, darker while
 // pressed.
-Rectangle {
+ControlItem {
     id: button
 
     property string text
@@ -11,9 +11,17 @@ Rectangle {
 
     implicitWidth: label.implicitWidth + 28
     implicitHeight: label.implicitHeight + 14
-    radius: 8
-    color: !enabled ? Styles.disabledFill : Styles.tint
     opacity: area.pressed ? 0.7 : 1
+
+    Accessible.role: Accessible.Button
+    Accessible.name: button.text
+    Accessible.onPressAction: button.clicked()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: !button.enabled ? Styles.disabledFill : Styles.tint
+    }
 
     Text {
         id: label

@@ -30,6 +30,9 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: Styles.subheadline
             color: Styles.secondaryLabel
+            // Read out as it appears: it says how the last refresh ended.
+            Accessible.role: Accessible.Notification
+            Accessible.name: text
         }
         ProminentButton {
             objectName: "reloadButton"

@@ -24,8 +24,16 @@ Item {
     readonly property real columnInset: ReadableColumn.inset(width)
     readonly property int indicatorRoom: 56
 
+    // The rows and the day headings, read in the order they are shown.
+    ReadingOrder {
+        id: readingOrder
+        anchors.fill: parent
+        Accessible.role: Accessible.List
+    }
+
     ListView {
         id: list
+        parent: readingOrder
         objectName: "diaryList"
         anchors.fill: parent
         topMargin: listState.refreshAction.refreshing ? listState.indicatorRoom : 0
@@ -82,6 +90,8 @@ Item {
                 font.pixelSize: Styles.subheadline
                 font.weight: Font.DemiBold
                 color: Styles.secondaryLabel
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
         }
 
@@ -95,6 +105,11 @@ Item {
 
             width: ListView.view.width
             height: row.implicitHeight + 2 * Styles.cellVerticalPadding
+
+            // One item, read as the phone reads a navigation row; its parts are not read apart.
+            Accessible.role: Accessible.ListItem
+            Accessible.name: cell.entry.accessibleName
+            Accessible.onPressAction: listState.entryChosen(cell.entry)
 
             // The card's corners: rounded above the first row of a day and below its last.
             Item {
@@ -163,12 +178,11 @@ Item {
     ErrorBanner {
         id: banner
         objectName: "errorBanner"
-        visible: listState.rootState.showsErrorBanner
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 12
         maximumWidth: listState.columnWidth
         width: implicitWidth
-        text: listState.rootState.errorText
+        text: listState.rootState.bannerText
     }
 }

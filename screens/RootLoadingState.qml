@@ -13,8 +13,11 @@ Item {
         ActivityIndicator {
             objectName: "loadingIndicator"
             anchors.horizontalCenter: parent.horizontalCenter
+            // Read as one thing with its label, which is not read again.
+            Accessible.name: label.text
         }
         Text {
+            id: label
             objectName: "loadingLabel"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "加载中…"

@@ -44,6 +44,7 @@ Item {
                 BarButton {
                     objectName: "refreshButton"
                     symbol: "arrow.clockwise"
+                    Accessible.name: "刷新"
                     enabled: screenState.reloadEnabled
                     onClicked: DiaryStore.startRefresh()
                 }
@@ -52,6 +53,7 @@ Item {
                 BarButton {
                     objectName: "settingsButton"
                     symbol: "gearshape"
+                    Accessible.name: "设置"
                     onClicked: root.showSettings = true
                 }
             }

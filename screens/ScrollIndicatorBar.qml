@@ -10,6 +10,8 @@ T.ScrollIndicator {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 2
+    // The phone's readers pass scroll indicators by: they only show where the view is.
+    Accessible.ignored: true
 
     contentItem: Rectangle {
         implicitWidth: 3

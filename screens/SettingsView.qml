@@ -81,6 +81,9 @@ SheetContent {
                                     selectionColor: Styles.tint
                                     selectedTextColor: Styles.white
                                     onTextEdited: apiBase.value = text
+                                    Accessible.role: Accessible.EditableText
+                                    Accessible.name: "服务器地址"
+                                    Accessible.editable: true
 
                                     Text {
                                         id: placeholder
@@ -109,6 +112,9 @@ SheetContent {
                                 objectName: "testButton"
                                 pressable: true
                                 onClicked: DiaryStore.startRefresh()
+                                Accessible.role: Accessible.Button
+                                Accessible.name: "测试连接"
+                                Accessible.onPressAction: clicked()
 
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
@@ -133,6 +139,8 @@ SheetContent {
                                     wrapMode: Text.Wrap
                                     font.pixelSize: Styles.caption
                                     color: Styles.secondaryLabel
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                             }
                             FormRow {
@@ -149,6 +157,8 @@ SheetContent {
                                     wrapMode: Text.Wrap
                                     font.pixelSize: Styles.caption
                                     color: Styles.red
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                             }
                         }

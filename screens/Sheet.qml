@@ -63,6 +63,7 @@ Item {
         width: parent.width
         height: sheet.travel
         clip: true
+        Accessible.role: Accessible.Dialog
 
         // Rounded at the top only: the rounding below is pushed out of the clip.
         Rectangle {

@@ -36,7 +36,9 @@ QString RootState::emptyText() const {
 
 bool RootState::showsErrorBanner() const { return mode() == Mode::List && store_->hasError(); }
 
-QString RootState::errorText() const { return store_ ? store_->errorText() : QString(); }
+QString RootState::bannerText() const {
+  return showsErrorBanner() ? store_->errorText() : QString();
+}
 
 bool RootState::reloadEnabled() const { return !store_ || !store_->loading(); }
 

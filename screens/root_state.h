@@ -18,7 +18,7 @@ class RootState : public QObject {
   Q_PROPERTY(Mode mode READ mode NOTIFY changed)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   Q_PROPERTY(bool showsErrorBanner READ showsErrorBanner NOTIFY changed)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+  Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
   Q_PROPERTY(bool reloadEnabled READ reloadEnabled NOTIFY changed)
 
  public:
@@ -40,7 +40,8 @@ class RootState : public QObject {
   // Only over the list: the loading state never shows the error, the empty state shows it as
   // its text.
   bool showsErrorBanner() const;
-  QString errorText() const;
+  // The banner's message while it shows, empty otherwise.
+  QString bannerText() const;
   // Both reload buttons are disabled while a refresh is under way.
   bool reloadEnabled() const;
 

@@ -1,0 +1,89 @@
+#include "screens/control_item.h"
+
+#include "screens/item_accessible.h"
+
+#include <QAccessible>
+
+namespace quillnest {
+namespace {
+
+class ControlItemAccessible : public ItemAccessible, public QAccessibleActionInterface {
+ public:
+  explicit ControlItemAccessible(ControlItem* item) : ItemAccessible(item) {}
+
+  // What it draws inside says nothing more than its name.
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = ItemAccessible::state();
+    state.busy = static_cast<ControlItem*>(item())->busy();
+    return state;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return QAccessibleObject::interface_cast(type);
+  }
+
+  QStringList actionNames() const override {
+    QStringList names;
+    if (role() == QAccessible::Button) names.append(pressAction());
+    if (state().focusable) names.append(setFocusAction());
+    return names;
+  }
+  // A disabled control does nothing, whoever presses it.
+  void doAction(const QString& name) override {
+    if (!item()->isEnabled()) return;
+    if (name == setFocusAction()) {
+      item()->forceActiveFocus(Qt::OtherFocusReason);
+    } else if (name == pressAction()) {
+      if (QObject* described = accessibleAttached(item())) {
+        QMetaObject::invokeMethod(described, "pressAction");
+      }
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* controlItemAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String(ControlItem::staticMetaObject.className())) return nullptr;
+  if (!describedForReaders(object)) return nullptr;
+  return new ControlItemAccessible(static_cast<ControlItem*>(object));
+}
+
+void sendStateChange(ControlItem* item, void (*mark)(QAccessible::State&)) {
+  if (!describedForReaders(item)) return;
+  QAccessible::State changed;
+  mark(changed);
+  QAccessibleStateChangeEvent event(item, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
+ControlItem::ControlItem(QQuickItem* parent) : QQuickItem(parent) {
+  static const bool installed = [] {
+    QAccessible::installFactory(&controlItemAccessible);
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
+
+void ControlItem::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  sendStateChange(this, [](QAccessible::State& state) { state.busy = true; });
+  emit busyChanged();
+}
+
+void ControlItem::itemChange(ItemChange change, const ItemChangeData& value) {
+  QQuickItem::itemChange(change, value);
+  if (change == ItemEnabledHasChanged) {
+    sendStateChange(this, [](QAccessible::State& state) { state.disabled = true; });
+  }
+}
+
+}  // namespace quillnest

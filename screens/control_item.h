@@ -1,0 +1,33 @@
+#pragma once
+// An item a screen reader meets as one control. QML says what it is, as for any item
+// (Accessible.role, Accessible.name, Accessible.onPressAction); this type adds the states that
+// Qt Quick leaves out for its own items in this Qt: disabled while the item is, and busy while
+// `busy` holds. What it draws inside is not read apart.
+
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillnest {
+
+class ControlItem : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
+
+ public:
+  explicit ControlItem(QQuickItem* parent = nullptr);
+
+  bool busy() const { return busy_; }
+  void setBusy(bool busy);
+
+ signals:
+  void busyChanged();
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+ private:
+  bool busy_ = false;
+};
+
+}  // namespace quillnest

@@ -1,0 +1,69 @@
+#include "screens/item_accessible.h"
+
+#include <QAccessible>
+#include <QQuickWindow>
+
+namespace quillnest {
+
+QObject* accessibleAttached(const QObject* item) {
+  for (QObject* child : item->children()) {
+    if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) return child;
+  }
+  return nullptr;
+}
+
+bool describedForReaders(const QObject* item) {
+  const QObject* described = accessibleAttached(item);
+  return described != nullptr && !described->property("ignored").toBool();
+}
+
+QWindow* ItemAccessible::window() const { return item()->window(); }
+
+// The nearest ancestor a reader knows, as for Qt's own items; the window above the root.
+QAccessibleInterface* ItemAccessible::parent() const {
+  QQuickWindow* window = item()->window();
+  for (QQuickItem* ancestor = item()->parentItem(); ancestor != nullptr;
+       ancestor = ancestor->parentItem()) {
+    if (window != nullptr && ancestor == window->contentItem()) {
+      return QAccessible::queryAccessibleInterface(window);
+    }
+    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(ancestor)) {
+      return known;
+    }
+  }
+  return nullptr;
+}
+
+QString ItemAccessible::text(QAccessible::Text kind) const {
+  const QObject* described = accessibleAttached(item());
+  if (described == nullptr) return {};
+  if (kind == QAccessible::Name) return described->property("name").toString();
+  if (kind == QAccessible::Description) return described->property("description").toString();
+  return {};
+}
+
+QAccessible::Role ItemAccessible::role() const {
+  const QObject* described = accessibleAttached(item());
+  const QVariant role = described ? described->property("role") : QVariant();
+  return role.isValid() ? role.value<QAccessible::Role>() : QAccessible::NoRole;
+}
+
+QAccessible::State ItemAccessible::state() const {
+  QAccessible::State state;
+  const QQuickWindow* window = item()->window();
+  state.invisible = window == nullptr || !window->isVisible() || !item()->isVisible() ||
+                    qFuzzyIsNull(item()->opacity());
+  state.disabled = !item()->isEnabled();
+  state.focusable = item()->activeFocusOnTab() && item()->isEnabled();
+  state.focused = item()->hasActiveFocus();
+  return state;
+}
+
+QRect ItemAccessible::rect() const {
+  const QQuickWindow* window = item()->window();
+  if (window == nullptr) return {};
+  const QRectF scene = item()->mapRectToScene(QRectF(0, 0, item()->width(), item()->height()));
+  return QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+}
+
+}  // namespace quillnest
