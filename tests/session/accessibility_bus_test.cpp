@@ -1,0 +1,176 @@
+// The real app, as its own process, read and driven by a screen reader's side of AT-SPI on a
+// private accessibility bus: what Orca would meet and do.
+
+#include "tests/session/accessibility_bus.h"
+#include "tests/session/app_process.h"
+#include "tests/session/atspi_client.h"
+#include "tests/session/display_server.h"
+#include "tests/testkit/entries.h"
+#include "tests/testkit/local_http_server.h"
+#include "tests/testkit/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace quillnest::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<DiaryEntryFields> kEntries = {
+    {"fix",
+     "wren",
+     "2024-01-05",
+     "星期几的问题修好了",
+     {"找到原因", "写了测试"},
+     {"还要回归"},
+     "明天发版。"},
+    {"ship", "kpm", "2024-01-05", "发布", {}, {}, ""},
+    {"test", "小周", "2024-01-04", "回归", {"跑完用例"}, {}, ""},
+};
+
+class AccessibilityBusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x11_.failure().isEmpty()) GTEST_SKIP() << x11_.failure().toStdString();
+    bus_ = std::make_unique<AccessibilityBus>(x11_.environment());
+    if (!bus_->failure().isEmpty()) GTEST_SKIP() << bus_->failure().toStdString();
+    reply_ = ScriptedReply::ok(feedJson(kEntries));
+    server_.setHandler([this](const ServedRequest&) { return reply_; });
+    app_ = std::make_unique<AppProcess>(bus_->environment(),
+                                        server_.url(QStringLiteral("/qn/diary/api")));
+    reader_ = std::make_unique<AtspiClient>(bus_->accessibilityAddress());
+    ASSERT_TRUE(reader_->connected());
+    const std::optional<AtspiObject> found = reader_->application(app_->pid(), 15s);
+    ASSERT_TRUE(found) << app_->output().toStdString();
+    application_ = *found;
+  }
+
+  AtspiNode tree() { return reader_->read(application_); }
+  // Reads the tree until `ready` holds of it.
+  bool waitForTree(const std::function<bool(const AtspiNode&)>& ready) {
+    return spinUntil([&] { return ready(tree()); }, 10s);
+  }
+
+  X11Session x11_;
+  std::unique_ptr<AccessibilityBus> bus_;
+  LocalHttpServer server_;
+  ScriptedReply reply_;
+  std::unique_ptr<AppProcess> app_;
+  std::unique_ptr<AtspiClient> reader_;
+  AtspiObject application_;
+};
+
+// The whole tree, as a reader walks it, once the list is there.
+TEST_F(AccessibilityBusTest, TheRootListReadsAsOnThePhone) {
+  const QString expected = QStringLiteral(
+      "application \"Quillnest\"\n"
+      "  frame \"日记\"\n"
+      "    push button \"刷新\" {Press}\n"
+      "    heading \"日记\"\n"
+      "    push button \"设置\" {Press}\n"
+      "    layered pane\n"
+      "      list\n"
+      "        heading \"1月5日 星期五\"\n"
+      "        list item \"KPM，发布\" {Press}\n"
+      "        list item \"阿竹，星期几的问题修好了，2 成就，1 问题\" {Press}\n"
+      "        heading \"1月4日 星期四\"\n"
+      "        list item \"小周，回归，1 成就\" {Press}\n");
+  waitForTree([&](const AtspiNode& root) { return render(root) == expected; });
+  EXPECT_EQ(render(tree()).toStdString(), expected.toStdString());
+}
+
+TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
+  const QString row = QStringLiteral("阿竹，星期几的问题修好了，2 成就，1 问题");
+  ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
+    return findNode(root, QStringLiteral("list item"), row) != nullptr;
+  })) << render(tree()).toStdString();
+  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+
+  // A row opens its entry, every text of it read in order.
+  ASSERT_TRUE(reader_->doAction(findNode(tree(), QStringLiteral("list item"), row)->object,
+                                QStringLiteral("Press")));
+  const QString detail = QStringLiteral(
+      "application \"Quillnest\"\n"
+      "  frame \"日记\"\n"
+      "    push button \"日记\" {Press}\n"
+      "    heading \"阿竹\"\n"
+      "    layered pane\n"
+      "      label \"星期几的问题修好了\" [focusable] {SetFocus}\n"
+      "      label \"2024-01-05\" [focusable] {SetFocus}\n"
+      "      heading \"今天做成了\"\n"
+      "      list\n"
+      "        list item \"找到原因\"\n"
+      "        list item \"写了测试\"\n"
+      "      heading \"卡在哪\"\n"
+      "      list\n"
+      "        list item \"还要回归\"\n"
+      "      heading \"详细记录\"\n"
+      "      label \"明天发版。\" [focusable] {SetFocus}\n");
+  waitForTree([&](const AtspiNode& root) { return render(root) == detail; });
+  EXPECT_EQ(render(tree()).toStdString(), detail.toStdString());
+
+  // Back, where the root's coming into view refreshes.
+  ASSERT_TRUE(reader_->doAction(
+      findNode(tree(), QStringLiteral("push button"), QStringLiteral("日记"))->object,
+      QStringLiteral("Press")));
+  ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
+    return findNode(root, QStringLiteral("list item"), row) != nullptr;
+  }));
+  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 2; }, 10s));
+
+  ASSERT_TRUE(reader_->doAction(
+      findNode(tree(), QStringLiteral("push button"), QStringLiteral("刷新"))->object,
+      QStringLiteral("Press")));
+  EXPECT_TRUE(spinUntil([&] { return server_.requestCount() == 3; }, 10s));
+
+  ASSERT_TRUE(reader_->doAction(
+      findNode(tree(), QStringLiteral("push button"), QStringLiteral("设置"))->object,
+      QStringLiteral("Press")));
+  const AtspiNode* address = nullptr;
+  ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
+    return findNode(root, QStringLiteral("text"), QStringLiteral("服务器地址")) != nullptr;
+  })) << render(tree()).toStdString();
+  const AtspiNode settings = tree();
+  address = findNode(settings, QStringLiteral("text"), QStringLiteral("服务器地址"));
+  EXPECT_TRUE(address->states.contains(QStringLiteral("editable")));
+  EXPECT_EQ(address->text.toStdString(), server_.url(QStringLiteral("/qn/diary/api")).toStdString())
+      << render(settings).toStdString();
+
+  ASSERT_TRUE(reader_->doAction(
+      findNode(settings, QStringLiteral("push button"), QStringLiteral("测试连接"))->object,
+      QStringLiteral("Press")));
+  EXPECT_TRUE(spinUntil([&] { return server_.requestCount() == 4; }, 10s));
+}
+
+TEST_F(AccessibilityBusTest, AFailureIsAnnouncedAsItAppears) {
+  ASSERT_TRUE(reader_->listen(QStringLiteral("object:state-changed:showing")));
+  ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
+    return findNode(root, QStringLiteral("heading"), QStringLiteral("1月4日 星期四")) != nullptr;
+  }));
+  reply_ = ScriptedReply::withStatus(404);
+  reader_->clearEvents();
+  ASSERT_TRUE(reader_->doAction(
+      findNode(tree(), QStringLiteral("push button"), QStringLiteral("刷新"))->object,
+      QStringLiteral("Press")));
+
+  // What a reader speaks on the event: the role and name of the object that came to show.
+  QStringList announced;
+  spinUntil(
+      [&] {
+        announced.clear();
+        for (const AtspiEvent& event : reader_->events()) {
+          if (event.kind == QStringLiteral("StateChanged:showing") && event.detail == 1) {
+            announced.append(reader_->roleName(event.source) + u' ' + reader_->name(event.source));
+          }
+        }
+        return announced.contains(QStringLiteral("notification 服务器返回 404"));
+      },
+      10s);
+  EXPECT_EQ(announced.count(QStringLiteral("notification 服务器返回 404")), 1)
+      << announced.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace quillnest::testing
