@@ -9,7 +9,6 @@ ControlItem {
     property string symbol
     property string text
     property bool bold: false
-    signal clicked()
 
     // Room between the edge of the touch area and the drawn item, so bars align the drawing.
     readonly property real contentInset: (width - content.implicitWidth) / 2
@@ -22,7 +21,6 @@ ControlItem {
     // A symbol alone says nothing to a screen reader: such a button is named where it is used.
     Accessible.role: Accessible.Button
     Accessible.name: button.text
-    Accessible.onPressAction: button.clicked()
 
     Row {
         id: content
@@ -50,6 +48,6 @@ ControlItem {
     MouseArea {
         id: area
         anchors.fill: parent
-        onClicked: button.clicked()
+        onClicked: button.click()
     }
 }

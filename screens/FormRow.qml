@@ -8,7 +8,6 @@ ControlItem {
 
     property bool pressable: false
     default property alias content: holder.data
-    signal clicked()
 
     width: parent ? parent.width : 0
     height: Math.max(Styles.minimumRowHeight,
@@ -38,6 +37,6 @@ ControlItem {
         id: area
         anchors.fill: parent
         enabled: row.pressable
-        onClicked: row.clicked()
+        onClicked: row.click()
     }
 }

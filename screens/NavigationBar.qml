@@ -27,11 +27,11 @@ Rectangle {
         height: parent.height
         width: backRow.implicitWidth + 8
         opacity: backArea.pressed ? 0.25 : 1
+        onClicked: bar.backClicked()
 
         // Named by the screen it goes back to; the chevron is decoration.
         Accessible.role: Accessible.Button
         Accessible.name: bar.backTitle
-        Accessible.onPressAction: bar.backClicked()
 
         Row {
             id: backRow
@@ -56,7 +56,7 @@ Rectangle {
         MouseArea {
             id: backArea
             anchors.fill: parent
-            onClicked: bar.backClicked()
+            onClicked: back.click()
         }
     }
 

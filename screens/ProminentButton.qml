@@ -7,7 +7,6 @@ ControlItem {
     id: button
 
     property string text
-    signal clicked()
 
     implicitWidth: label.implicitWidth + 28
     implicitHeight: label.implicitHeight + 14
@@ -15,7 +14,6 @@ ControlItem {
 
     Accessible.role: Accessible.Button
     Accessible.name: button.text
-    Accessible.onPressAction: button.clicked()
 
     Rectangle {
         anchors.fill: parent
@@ -35,6 +33,6 @@ ControlItem {
     MouseArea {
         id: area
         anchors.fill: parent
-        onClicked: button.clicked()
+        onClicked: button.click()
     }
 }

@@ -43,4 +43,14 @@ Window {
             height: scroll.contentHeight
         }
     }
+
+    // A desktop's window keys: Ctrl+Q quits the app, Ctrl+W closes this window.
+    Shortcut {
+        sequences: CommandKeys.quit
+        onActivated: Qt.quit()
+    }
+    Shortcut {
+        sequences: CommandKeys.close
+        onActivated: window.close()
+    }
 }

@@ -95,7 +95,7 @@ Item {
             }
         }
 
-        delegate: Item {
+        delegate: ControlItem {
             id: cell
             objectName: "diaryRow"
 
@@ -105,11 +105,11 @@ Item {
 
             width: ListView.view.width
             height: row.implicitHeight + 2 * Styles.cellVerticalPadding
+            onClicked: listState.entryChosen(cell.entry)
 
             // One item, read as the phone reads a navigation row; its parts are not read apart.
             Accessible.role: Accessible.ListItem
             Accessible.name: cell.entry.accessibleName
-            Accessible.onPressAction: listState.entryChosen(cell.entry)
 
             // The card's corners: rounded above the first row of a day and below its last.
             Item {
@@ -158,7 +158,7 @@ Item {
 
             TapHandler {
                 id: tap
-                onTapped: listState.entryChosen(cell.entry)
+                onTapped: cell.click()
             }
         }
     }

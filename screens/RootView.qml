@@ -42,19 +42,32 @@ Item {
             barBackground: Styles.groupedBackground
             barLeading: Component {
                 BarButton {
+                    id: refreshButton
                     objectName: "refreshButton"
                     symbol: "arrow.clockwise"
                     Accessible.name: "刷新"
                     enabled: screenState.reloadEnabled
                     onClicked: DiaryStore.startRefresh()
+                    // F5 and Ctrl+R press the button: where it is, and as long as it is enabled.
+                    Shortcut {
+                        sequences: CommandKeys.refresh
+                        enabled: refreshButton.enabled
+                        onActivated: refreshButton.click()
+                    }
                 }
             }
             barTrailing: Component {
                 BarButton {
+                    id: settingsButton
                     objectName: "settingsButton"
                     symbol: "gearshape"
                     Accessible.name: "设置"
                     onClicked: root.showSettings = true
+                    Shortcut {
+                        sequences: CommandKeys.preferences
+                        enabled: settingsButton.enabled
+                        onActivated: settingsButton.click()
+                    }
                 }
             }
 

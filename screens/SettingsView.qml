@@ -114,7 +114,6 @@ SheetContent {
                                 onClicked: DiaryStore.startRefresh()
                                 Accessible.role: Accessible.Button
                                 Accessible.name: "测试连接"
-                                Accessible.onPressAction: clicked()
 
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter

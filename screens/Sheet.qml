@@ -38,6 +38,13 @@ Item {
         NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
     }
 
+    // Escape closes the sheet before anything behind it hears the key.
+    Shortcut {
+        sequence: "Escape"
+        enabled: sheet.presented
+        onActivated: sheet.dismiss()
+    }
+
     Rectangle {
         objectName: "sheetDimming"
         anchors.fill: parent

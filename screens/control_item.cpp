@@ -30,19 +30,17 @@ class ControlItemAccessible : public ItemAccessible, public QAccessibleActionInt
 
   QStringList actionNames() const override {
     QStringList names;
-    if (role() == QAccessible::Button) names.append(pressAction());
+    const QAccessible::Role role = this->role();
+    if (role == QAccessible::Button || role == QAccessible::ListItem) names.append(pressAction());
     if (state().focusable) names.append(setFocusAction());
     return names;
   }
-  // A disabled control does nothing, whoever presses it.
   void doAction(const QString& name) override {
     if (!item()->isEnabled()) return;
     if (name == setFocusAction()) {
       item()->forceActiveFocus(Qt::OtherFocusReason);
     } else if (name == pressAction()) {
-      if (QObject* described = accessibleAttached(item())) {
-        QMetaObject::invokeMethod(described, "pressAction");
-      }
+      static_cast<ControlItem*>(item())->click();
     }
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -77,6 +75,10 @@ void ControlItem::setBusy(bool busy) {
   busy_ = busy;
   sendStateChange(this, [](QAccessible::State& state) { state.busy = true; });
   emit busyChanged();
+}
+
+void ControlItem::click() {
+  if (isEnabled()) emit clicked();
 }
 
 void ControlItem::itemChange(ItemChange change, const ItemChangeData& value) {

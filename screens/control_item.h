@@ -1,8 +1,12 @@
 #pragma once
-// An item a screen reader meets as one control. QML says what it is, as for any item
-// (Accessible.role, Accessible.name, Accessible.onPressAction); this type adds the states that
-// Qt Quick leaves out for its own items in this Qt: disabled while the item is, and busy while
-// `busy` holds. What it draws inside is not read apart.
+// One control, however it is pressed: a pointer's click (QML calls click()), a key that stands
+// for it, or a screen reader's press action all come out as one clicked(), and none while it is
+// disabled.
+//
+// A screen reader meets it as one thing: QML says what it is, as for any item (Accessible.role,
+// Accessible.name); this type adds the states that Qt Quick leaves out for its own items in
+// this Qt: disabled while the item is, and busy while `busy` holds. What it draws inside is not
+// read apart.
 
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -20,7 +24,10 @@ class ControlItem : public QQuickItem {
   bool busy() const { return busy_; }
   void setBusy(bool busy);
 
+  Q_INVOKABLE void click();
+
  signals:
+  void clicked();
   void busyChanged();
 
  protected:
