@@ -17,6 +17,7 @@ ControlItem {
     implicitHeight: 44
     opacity: area.pressed ? 0.25 : 1
     Behavior on opacity { NumberAnimation { duration: 120 } }
+    activeFocusOnTab: true
 
     // A symbol alone says nothing to a screen reader: such a button is named where it is used.
     Accessible.role: Accessible.Button
@@ -43,6 +44,12 @@ ControlItem {
             font.weight: button.bold ? Font.DemiBold : Font.Normal
             color: button.enabled ? Styles.tint : Styles.tertiaryLabel
         }
+    }
+
+    FocusRing {
+        control: button
+        anchors.fill: parent
+        radius: 8
     }
 
     MouseArea {

@@ -12,6 +12,7 @@ ControlItem {
     width: parent ? parent.width : 0
     height: Math.max(Styles.minimumRowHeight,
                     (holder.children.length > 0 ? holder.children[0].implicitHeight : 0) + 22)
+    activeFocusOnTab: pressable
 
     // Forms are shown in sheets only.
     Rectangle {
@@ -31,6 +32,12 @@ ControlItem {
         width: parent.width - x
         height: 0.5
         color: Styles.separator
+    }
+
+    FocusRing {
+        control: row
+        anchors.fill: parent
+        radius: Styles.cardRadius
     }
 
     MouseArea {

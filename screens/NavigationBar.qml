@@ -27,6 +27,7 @@ Rectangle {
         height: parent.height
         width: backRow.implicitWidth + 8
         opacity: backArea.pressed ? 0.25 : 1
+        activeFocusOnTab: true
         onClicked: bar.backClicked()
 
         // Named by the screen it goes back to; the chevron is decoration.
@@ -52,6 +53,11 @@ Rectangle {
                 font.pixelSize: Styles.barItem
                 color: Styles.tint
             }
+        }
+        FocusRing {
+            control: back
+            anchors.fill: parent
+            radius: 8
         }
         MouseArea {
             id: backArea

@@ -11,4 +11,6 @@ Rectangle {
     property color barBackground: Styles.groupedBackground
     property bool barSeparatorVisible: false
     property bool inlineTitleVisible: true
+    // Where the keyboard focus was when another page was pushed over this one.
+    property Item focusToRestore: null
 }

@@ -11,11 +11,20 @@ Item {
     property Component initialPage
     readonly property bool canGoBack: pages.depth > 1
 
+    // Keys go to the screen shown, never to one hidden behind it; going back brings the focus
+    // back where it was.
     function push(destination, properties) {
-        return pages.push(destination, properties)
+        const leaving = pages.currentItem as NavigationPage
+        if (leaving) leaving.focusToRestore = navigation.Window.activeFocusItem
+        const page = pages.push(destination, properties)
+        page.forceActiveFocus()
+        return page
     }
     function pop() {
-        if (canGoBack) pages.pop()
+        if (!canGoBack) return
+        pages.pop()
+        const shown = pages.currentItem as NavigationPage
+        if (shown && shown.focusToRestore) shown.focusToRestore.forceActiveFocus()
     }
 
     NavigationBar {

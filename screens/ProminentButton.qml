@@ -11,6 +11,7 @@ ControlItem {
     implicitWidth: label.implicitWidth + 28
     implicitHeight: label.implicitHeight + 14
     opacity: area.pressed ? 0.7 : 1
+    activeFocusOnTab: true
 
     Accessible.role: Accessible.Button
     Accessible.name: button.text
@@ -28,6 +29,13 @@ ControlItem {
         textFormat: Text.PlainText
         font.pixelSize: Styles.body
         color: button.enabled ? Styles.white : Styles.tertiaryLabel
+    }
+
+    FocusRing {
+        control: button
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 11
     }
 
     MouseArea {

@@ -46,6 +46,28 @@ Item {
         reuseItems: true
         T.ScrollIndicator.vertical: ScrollIndicatorBar {}
 
+        // With the keyboard the list is one stop of the Tab order: the focus goes to its
+        // current row, the arrows, the page keys, Home and End move it, Space and Enter open it.
+        activeFocusOnTab: true
+        readonly property int rowsInSight:
+            currentItem ? Math.max(1, Math.floor(height / currentItem.height)) : 1
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Home) {
+                currentIndex = 0
+                positionViewAtBeginning()
+            } else if (event.key === Qt.Key_End) {
+                currentIndex = count - 1
+                positionViewAtEnd()
+            }
+            else if (event.key === Qt.Key_PageDown)
+                currentIndex = Math.min(count - 1, currentIndex + rowsInSight)
+            else if (event.key === Qt.Key_PageUp)
+                currentIndex = Math.max(0, currentIndex - rowsInSight)
+            else event.accepted = false
+        }
+        // The row the keys moved to comes into sight; a refresh's new rows move nothing.
+        onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
+
         model: DiaryListModel { store: DiaryStore }
 
         onDragEnded: listState.refreshAction.release(listState.pullDistance,
@@ -99,17 +121,22 @@ Item {
             id: cell
             objectName: "diaryRow"
 
+            required property int index
             required property entryPresentation entry
             required property bool firstInDay
             required property bool lastInDay
 
             width: ListView.view.width
             height: row.implicitHeight + 2 * Styles.cellVerticalPadding
+            focus: ListView.isCurrentItem
+            // However the row got the focus (a reader can give it), the keys go on from it.
+            onActiveFocusChanged: if (activeFocus) ListView.view.currentIndex = index
             onClicked: listState.entryChosen(cell.entry)
 
             // One item, read as the phone reads a navigation row; its parts are not read apart.
             Accessible.role: Accessible.ListItem
             Accessible.name: cell.entry.accessibleName
+            Accessible.focusable: true
 
             // The card's corners: rounded above the first row of a day and below its last.
             Item {
@@ -153,6 +180,12 @@ Item {
                     width: parent.width - x
                     height: 0.5
                     color: Styles.separator
+                }
+
+                FocusRing {
+                    control: cell
+                    anchors.fill: parent
+                    radius: Styles.cardRadius
                 }
             }
 

@@ -85,6 +85,14 @@ SheetContent {
                                     Accessible.name: "服务器地址"
                                     Accessible.editable: true
 
+                                    background: FocusRing {
+                                        control: address
+                                        x: -8
+                                        width: address.width + 16
+                                        height: address.height
+                                        radius: 6
+                                    }
+
                                     Text {
                                         id: placeholder
                                         objectName: "apiBasePlaceholder"

@@ -3,6 +3,7 @@
 #include "screens/item_accessible.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 
 namespace quillnest {
 namespace {
@@ -79,6 +80,18 @@ void ControlItem::setBusy(bool busy) {
 
 void ControlItem::click() {
   if (isEnabled()) emit clicked();
+}
+
+void ControlItem::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool presses = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+  // Held down, a key presses once; other keys go on to the items around (a list's arrows).
+  if (!presses || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    event->ignore();
+    return;
+  }
+  if (!event->isAutoRepeat()) click();
+  event->accept();
 }
 
 void ControlItem::itemChange(ItemChange change, const ItemChangeData& value) {

@@ -1,7 +1,7 @@
 #pragma once
-// One control, however it is pressed: a pointer's click (QML calls click()), a key that stands
-// for it, or a screen reader's press action all come out as one clicked(), and none while it is
-// disabled.
+// One control, however it is pressed: a pointer's click (QML calls click()), Space, Return or
+// Enter while it has the keyboard focus, or a screen reader's press action all come out as one
+// clicked(), and none while it is disabled.
 //
 // A screen reader meets it as one thing: QML says what it is, as for any item (Accessible.role,
 // Accessible.name); this type adds the states that Qt Quick leaves out for its own items in
@@ -32,6 +32,7 @@ class ControlItem : public QQuickItem {
 
  protected:
   void itemChange(ItemChange change, const ItemChangeData& value) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool busy_ = false;

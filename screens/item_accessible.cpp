@@ -54,7 +54,11 @@ QAccessible::State ItemAccessible::state() const {
   state.invisible = window == nullptr || !window->isVisible() || !item()->isVisible() ||
                     qFuzzyIsNull(item()->opacity());
   state.disabled = !item()->isEnabled();
-  state.focusable = item()->activeFocusOnTab() && item()->isEnabled();
+  // Focusable by Tab, or, as QML says, by other keys (a list's rows, by its arrows).
+  const QObject* described = accessibleAttached(item());
+  state.focusable = (item()->activeFocusOnTab() ||
+                     (described != nullptr && described->property("focusable").toBool())) &&
+                    item()->isEnabled();
   state.focused = item()->hasActiveFocus();
   return state;
 }

@@ -67,16 +67,16 @@ TEST_F(AccessibilityBusTest, TheRootListReadsAsOnThePhone) {
   const QString expected = QStringLiteral(
       "application \"Quillnest\"\n"
       "  frame \"日记\"\n"
-      "    push button \"刷新\" {Press}\n"
+      "    push button \"刷新\" [focusable] {Press SetFocus}\n"
       "    heading \"日记\"\n"
-      "    push button \"设置\" {Press}\n"
+      "    push button \"设置\" [focusable] {Press SetFocus}\n"
       "    layered pane\n"
       "      list\n"
       "        heading \"1月5日 星期五\"\n"
-      "        list item \"KPM，发布\" {Press}\n"
-      "        list item \"阿竹，星期几的问题修好了，2 成就，1 问题\" {Press}\n"
+      "        list item \"KPM，发布\" [focusable] {Press SetFocus}\n"
+      "        list item \"阿竹，星期几的问题修好了，2 成就，1 问题\" [focusable] {Press SetFocus}\n"
       "        heading \"1月4日 星期四\"\n"
-      "        list item \"小周，回归，1 成就\" {Press}\n");
+      "        list item \"小周，回归，1 成就\" [focusable] {Press SetFocus}\n");
   waitForTree([&](const AtspiNode& root) { return render(root) == expected; });
   EXPECT_EQ(render(tree()).toStdString(), expected.toStdString());
 }
@@ -88,15 +88,15 @@ TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
   })) << render(tree()).toStdString();
   ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
 
-  // A row opens its entry, every text of it read in order.
+  // A row opens its entry, every text of it read in order; the keys go to the entry now.
   ASSERT_TRUE(reader_->doAction(findNode(tree(), QStringLiteral("list item"), row)->object,
                                 QStringLiteral("Press")));
   const QString detail = QStringLiteral(
       "application \"Quillnest\"\n"
       "  frame \"日记\"\n"
-      "    push button \"日记\" {Press}\n"
+      "    push button \"日记\" [focusable] {Press SetFocus}\n"
       "    heading \"阿竹\"\n"
-      "    layered pane\n"
+      "    layered pane [focused]\n"
       "      label \"星期几的问题修好了\" [focusable] {SetFocus}\n"
       "      label \"2024-01-05\" [focusable] {SetFocus}\n"
       "      heading \"今天做成了\"\n"

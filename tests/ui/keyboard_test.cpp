@@ -164,5 +164,246 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
+// Tab, from nothing focused, goes through the screen's controls in reading order and round to
+// the first again; from there Shift+Tab goes the other way round.
+struct TabCase {
+  std::string name;
+  std::function<void(KeyboardTest&)> reach;
+  QStringList order;  // the focused control after each Tab, once round
+};
+void PrintTo(const TabCase& tab, std::ostream* out) { *out << tab.name; }
+
+class TabOrderTest : public KeyboardTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(TabOrderTest, GoesThroughEveryControlInReadingOrder) {
+  GetParam().reach(*this);
+  ScreenHarness::settle();
+  const QStringList& order = GetParam().order;
+  QStringList forward;
+  for (qsizetype i = 0; i < order.size() + 1; ++i) {
+    press({Qt::Key_Tab});
+    forward.append(focused());
+  }
+  EXPECT_EQ(forward.join(u' ').toStdString(), (order + order.mid(0, 1)).join(u' ').toStdString());
+
+  QStringList backward;
+  for (qsizetype i = 0; i < order.size(); ++i) {
+    press({Qt::Key_Backtab, Qt::ShiftModifier});
+    backward.append(focused());
+  }
+  QStringList reversed = order;
+  std::reverse(reversed.begin(), reversed.end());
+  EXPECT_EQ(backward.join(u' ').toStdString(), reversed.join(u' ').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, TabOrderTest,
+    ::testing::Values(TabCase{"RootList",
+                              [](KeyboardTest& t) { t.listEntries(); },
+                              {"refreshButton", "settingsButton", "diaryRow:ship"}},
+                      TabCase{"RootEmpty",
+                              [](KeyboardTest& t) { t.emptyList(); },
+                              {"refreshButton", "settingsButton", "reloadButton"}},
+                      TabCase{"RootLoadingSkipsTheDisabledRefresh",
+                              [](KeyboardTest& t) {
+                                t.serve(ScriptedReply::silence());
+                                t.open();
+                              },
+                              {"settingsButton"}},
+                      TabCase{"Detail",
+                              [](KeyboardTest& t) {
+                                t.listEntries();
+                                t.openEntry("fix");
+                              },
+                              {"backButton"}},
+                      TabCase{"SettingsKeepsTheFocusInTheSheet",
+                              [](KeyboardTest& t) {
+                                t.listEntries();
+                                t.openSettings();
+                              },
+                              {"doneButton", "apiBaseField", "testButton"}}),
+    [](const ::testing::TestParamInfo<TabCase>& info) { return info.param.name; });
+
+// Space, Return and Enter press the focused control.
+struct PressCase {
+  std::string name;
+  std::function<void(KeyboardTest&)> reach;
+  int tabs;  // from nothing focused, to reach the control
+  Key key;
+  std::function<bool(KeyboardTest&)> done;
+};
+void PrintTo(const PressCase& press, std::ostream* out) { *out << press.name; }
+
+class KeyPressTest : public KeyboardTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(KeyPressTest, PressesTheFocusedControl) {
+  GetParam().reach(*this);
+  ScreenHarness::settle();
+  for (int i = 0; i < GetParam().tabs; ++i) press({Qt::Key_Tab});
+  requestsBefore = feedRequests();
+  press(GetParam().key);
+  EXPECT_TRUE(GetParam().done(*this)) << "focused: " << focused().toStdString();
+}
+
+bool settingsShown(KeyboardTest& t) {
+  return ScreenHarness::spinUntil([&] { return t.isShown("apiBaseField"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, KeyPressTest,
+    ::testing::Values(
+        PressCase{"SpaceOnRefresh",
+                  [](KeyboardTest& t) { t.listEntries(); },
+                  1,
+                  {Qt::Key_Space},
+                  refreshed},
+        PressCase{"ReturnOnRefresh",
+                  [](KeyboardTest& t) { t.listEntries(); },
+                  1,
+                  {Qt::Key_Return},
+                  refreshed},
+        PressCase{"EnterOnTheGear",
+                  [](KeyboardTest& t) { t.listEntries(); },
+                  2,
+                  {Qt::Key_Enter},
+                  settingsShown},
+        PressCase{
+            "SpaceOnReload", [](KeyboardTest& t) { t.emptyList(); }, 3, {Qt::Key_Space}, refreshed},
+        PressCase{"ReturnOnARowOpensIt",
+                  [](KeyboardTest& t) { t.listEntries(); },
+                  3,
+                  {Qt::Key_Return},
+                  [](KeyboardTest& t) {
+                    return ScreenHarness::spinUntil([&] { return t.detailShown(); }) &&
+                           t.shownEntryTitle() == "发布";
+                  }},
+        PressCase{"SpaceOnBack",
+                  [](KeyboardTest& t) {
+                    t.listEntries();
+                    t.openEntry("fix");
+                  },
+                  1,
+                  {Qt::Key_Space},
+                  [](KeyboardTest& t) {
+                    return ScreenHarness::spinUntil([&] { return t.rootShown(); });
+                  }},
+        PressCase{"ReturnOnDone",
+                  [](KeyboardTest& t) {
+                    t.listEntries();
+                    t.openSettings();
+                  },
+                  1,
+                  {Qt::Key_Return},
+                  [](KeyboardTest& t) { return !t.showSettingsFlag(); }},
+        PressCase{"SpaceOnTestConnection",
+                  [](KeyboardTest& t) {
+                    t.listEntries();
+                    t.openSettings();
+                  },
+                  3,
+                  {Qt::Key_Space},
+                  refreshed}),
+    [](const ::testing::TestParamInfo<PressCase>& info) { return info.param.name; });
+
+TEST_F(KeyboardTest, TheFocusedControlAloneHasARingInTheTint) {
+  listEntries();
+  const QColor tint(0x00, 0x7A, 0xFF);  // the light scheme's tint
+  for (const char* control : {"refreshButton", "settingsButton", "diaryRow"}) {
+    press({Qt::Key_Tab});
+    for (QQuickItem* ring : screen().findAll(QStringLiteral("focusRing"))) {
+      QQuickItem* owner = ring->parentItem();
+      while (owner != nullptr && owner->objectName().isEmpty()) owner = owner->parentItem();
+      ASSERT_NE(owner, nullptr);
+      EXPECT_EQ(owner->objectName(), QString::fromLatin1(control))
+          << "a ring on a control without focus";
+      EXPECT_EQ(ring->property("border").value<QObject*>()->property("color").value<QColor>(),
+                tint);
+    }
+    EXPECT_EQ(screen().findAll(QStringLiteral("focusRing")).size(), 1u) << control;
+  }
+}
+
+// Many rows, more than the window shows.
+std::vector<DiaryEntryFields> manyEntries() {
+  std::vector<DiaryEntryFields> entries;
+  for (int i = 0; i < 40; ++i) {
+    const QString id = QStringLiteral("e%1").arg(i, 2, 10, QLatin1Char('0'));
+    entries.push_back(
+        {id.toStdString(), "kpm", "2024-01-05", "第" + std::to_string(i) + "条", {}, {}, ""});
+  }
+  return entries;
+}
+
+class RowKeysTest : public KeyboardTest {
+ protected:
+  void SetUp() override {
+    KeyboardTest::SetUp();
+    listEntries(manyEntries());
+    for (int i = 0; i < 3; ++i) press({Qt::Key_Tab});
+    ASSERT_EQ(focused(), "diaryRow:e00");
+  }
+  // The focused row is shown whole inside the list.
+  bool focusedRowInSight() {
+    QQuickItem* list = shown(QStringLiteral("diaryList"));
+    QQuickItem* row = screen().window().activeFocusItem();
+    const QRectF inList = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+    return inList.top() >= -0.5 && inList.bottom() <= list->height() + 0.5;
+  }
+};
+
+TEST_F(RowKeysTest, ArrowsPageAndEndKeysMoveBetweenRowsAndKeepTheRowInSight) {
+  press({Qt::Key_Down});
+  EXPECT_EQ(focused(), "diaryRow:e01");
+  press({Qt::Key_Up});
+  EXPECT_EQ(focused(), "diaryRow:e00");
+  press({Qt::Key_Up});
+  EXPECT_EQ(focused(), "diaryRow:e00") << "nothing above the first row";
+
+  press({Qt::Key_End});
+  EXPECT_EQ(focused(), "diaryRow:e39");
+  EXPECT_TRUE(focusedRowInSight());
+  press({Qt::Key_Home});
+  EXPECT_EQ(focused(), "diaryRow:e00");
+  EXPECT_TRUE(focusedRowInSight());
+
+  press({Qt::Key_PageDown});
+  const QString pageDown = focused();
+  EXPECT_GT(pageDown, QStringLiteral("diaryRow:e05")) << "a page is more than a few rows";
+  EXPECT_LT(pageDown, QStringLiteral("diaryRow:e39"));
+  EXPECT_TRUE(focusedRowInSight());
+  press({Qt::Key_PageUp});
+  EXPECT_EQ(focused(), "diaryRow:e00");
+}
+
+TEST_F(RowKeysTest, EnterOpensTheFocusedRowAndEscapeBringsTheFocusBackToIt) {
+  press({Qt::Key_Down});
+  press({Qt::Key_Down});
+  press({Qt::Key_Enter});
+  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return detailShown(); }));
+  ScreenHarness::settle();
+  EXPECT_EQ(shownEntryTitle(), "第2条");
+  // Keys now reach the detail, not the rows hidden behind it.
+  press({Qt::Key_Down});
+  press({Qt::Key_Return});
+  EXPECT_EQ(shownEntryTitle(), "第2条");
+
+  press({Qt::Key_Escape});
+  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return rootShown(); }));
+  ScreenHarness::settle();
+  EXPECT_EQ(focused(), "diaryRow:e02");
+}
+
+TEST_F(KeyboardTest, TheFocusNeverStaysInTheAddressField) {
+  listEntries();
+  openSettings();
+  screen().tap(shown(QStringLiteral("apiBaseField")));
+  ASSERT_EQ(focused(), "apiBaseField");
+  press({Qt::Key_Tab});
+  EXPECT_EQ(focused(), "testButton");
+  press({Qt::Key_Backtab, Qt::ShiftModifier});
+  press({Qt::Key_Backtab, Qt::ShiftModifier});
+  EXPECT_EQ(focused(), "doneButton");
+}
+
 }  // namespace
 }  // namespace quillnest::testing
