@@ -29,6 +29,12 @@ Item {
     visible: shown
     onPresentedChanged: progress = presented ? 1 : 0
 
+    // The keyboard focus comes back from the sheet to what had it before the sheet came up.
+    FocusReturn {
+        scope: sheet
+        active: sheet.shown
+    }
+
     Behavior on progress {
         enabled: sheet.animated
         NumberAnimation { duration: 320; easing.type: Easing.OutCubic }

@@ -393,6 +393,22 @@ TEST_F(RowKeysTest, EnterOpensTheFocusedRowAndEscapeBringsTheFocusBackToIt) {
   EXPECT_EQ(focused(), "diaryRow:e02");
 }
 
+TEST_F(KeyboardTest, ClosingTheSheetBringsTheFocusBackToWhatOpenedIt) {
+  listEntries();
+  press({Qt::Key_Tab});
+  press({Qt::Key_Tab});
+  ASSERT_EQ(focused(), "settingsButton");
+  press({Qt::Key_Return});
+  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return isShown("apiBaseField"); }));
+  ScreenHarness::settle();
+  press({Qt::Key_Tab});
+  EXPECT_EQ(focused(), "doneButton");
+  press({Qt::Key_Escape});
+  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return !isShown("sheetPanel"); }));
+  ScreenHarness::settle(100ms);
+  EXPECT_EQ(focused(), "settingsButton");
+}
+
 TEST_F(KeyboardTest, TheFocusNeverStaysInTheAddressField) {
   listEntries();
   openSettings();
