@@ -93,6 +93,34 @@ SheetContent {
                                         radius: 6
                                     }
 
+                                    // The usual edit menu: on a right click, a long press, the
+                                    // menu key or Shift+F10.
+                                    EditMenu {
+                                        id: editMenu
+                                        field: address
+                                    }
+                                    TapHandler {
+                                        acceptedButtons: Qt.RightButton
+                                        onTapped: eventPoint => editMenu.popup(
+                                            eventPoint.position.x, eventPoint.position.y)
+                                    }
+                                    TapHandler {
+                                        acceptedDevices: PointerDevice.TouchScreen
+                                                         | PointerDevice.Stylus
+                                        onLongPressed: editMenu.popup(point.position.x,
+                                                                      point.position.y)
+                                    }
+                                    Keys.onPressed: event => {
+                                        if (event.key === Qt.Key_Menu
+                                            || (event.key === Qt.Key_F10
+                                                && event.modifiers & Qt.ShiftModifier)) {
+                                            editMenu.popup(cursorRectangle.x,
+                                                           cursorRectangle.y
+                                                           + cursorRectangle.height)
+                                            event.accepted = true
+                                        }
+                                    }
+
                                     Text {
                                         id: placeholder
                                         objectName: "apiBasePlaceholder"

@@ -115,6 +115,10 @@ void ScreenHarness::tapAt(QPointF at, Pointer pointer) {
   drag(at, at, std::chrono::milliseconds(60), Pointer::Touch);
 }
 
+void ScreenHarness::rightClickAt(QPointF at) {
+  QTest::mouseClick(window_, Qt::RightButton, Qt::NoModifier, at.toPoint());
+}
+
 void ScreenHarness::drag(QPointF from, QPointF to, std::chrono::milliseconds duration,
                          Pointer pointer) {
   const int steps = std::max(4, static_cast<int>(duration.count() / 16));

@@ -59,6 +59,8 @@ class ScreenHarness {
   bool tap(QQuickItem* item);
   // A click, or a finger's tap, at `at` in window points.
   void tapAt(QPointF at, Pointer pointer = Pointer::Mouse);
+  // A click of the right mouse button at `at`.
+  void rightClickAt(QPointF at);
   // A press at `from`, a steady move to `to` over `duration` and a release, in window points:
   // with the mouse, or with one finger on a touch screen.
   void drag(QPointF from, QPointF to, std::chrono::milliseconds duration,

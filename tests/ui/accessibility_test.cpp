@@ -383,5 +383,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "Button", "完成", [](PressActionTest& t) { return !t.showSettingsFlag(); }}),
     [](const ::testing::TestParamInfo<PressCase>& info) { return info.param.name; });
 
+// Qt Quick does not tell a reader that a menu item is disabled in this Qt, so a reader meets
+// only the actions that would do something, as the phone's edit menu shows only those.
+TEST_F(AccessibilityTest, TheEditMenuReadsAsAMenuOfWhatItWouldDo) {
+  listEntries();
+  ASSERT_TRUE(openSettings());
+  QQuickItem* field = shown(QStringLiteral("apiBaseField"));
+  screen().rightClickAt(field->mapToScene(QPointF(field->width() / 2, field->height() / 2)));
+  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return isShown(QStringLiteral("editMenuItem")); }));
+  ScreenHarness::settle();
+  QAccessibleInterface* menu = findAccessible(
+      QAccessible::queryAccessibleInterface(&screen().window()),
+      [](QAccessibleInterface* object) { return object->role() == QAccessible::PopupMenu; });
+  ASSERT_NE(menu, nullptr) << reading().join(u'\n').toStdString();
+  EXPECT_EQ(readingOf(menu).join(u'\n').toStdString(), "MenuItem \"全选\"");
+}
+
 }  // namespace
 }  // namespace quillnest::testing
