@@ -16,6 +16,19 @@ NavigationPage {
 
     color: Styles.background
 
+    // The keys scroll the entry, as they scroll a page on a desktop: the arrows by a line, the
+    // page keys by a screenful, Home and End to either end.
+    Keys.onPressed: event => {
+        const line = Styles.body * 2
+        if (event.key === Qt.Key_Down) scroll.scrollTo(scroll.contentY + line)
+        else if (event.key === Qt.Key_Up) scroll.scrollTo(scroll.contentY - line)
+        else if (event.key === Qt.Key_PageDown) scroll.scrollTo(scroll.contentY + scroll.height - line)
+        else if (event.key === Qt.Key_PageUp) scroll.scrollTo(scroll.contentY - scroll.height + line)
+        else if (event.key === Qt.Key_End) scroll.scrollTo(scroll.lastY)
+        else if (event.key === Qt.Key_Home) scroll.scrollTo(0)
+        else event.accepted = false
+    }
+
     Flickable {
         id: scroll
         objectName: "detailScroll"
@@ -24,6 +37,9 @@ NavigationPage {
         contentHeight: stack.height + 40
         boundsBehavior: Flickable.DragOverBounds
         T.ScrollIndicator.vertical: ScrollIndicatorBar {}
+
+        readonly property real lastY: Math.max(0, contentHeight - height)
+        function scrollTo(y) { contentY = Math.max(0, Math.min(lastY, y)) }
 
         // As wide as its widest child would be unwrapped, centred, never wider than the screen
         // or, in a wide window, than a readable column; the texts wrap within it.

@@ -393,6 +393,34 @@ TEST_F(RowKeysTest, EnterOpensTheFocusedRowAndEscapeBringsTheFocusBackToIt) {
   EXPECT_EQ(focused(), "diaryRow:e02");
 }
 
+// An entry longer than the window: the keys scroll it, as they scroll a page on a desktop.
+TEST_F(KeyboardTest, TheKeysScrollALongEntry) {
+  std::string body;
+  for (int i = 0; i < 200; ++i) body += "很长的一段正文。";
+  listEntries({{"long", "wren", "2024-01-05", "长", {}, {}, body}});
+  ASSERT_TRUE(openEntry("long"));
+  QQuickItem* scroll = shown(QStringLiteral("detailScroll"));
+  auto top = [&] { return scroll->property("contentY").toDouble(); };
+  const double bottom = scroll->property("contentHeight").toDouble() - scroll->height();
+  ASSERT_GT(bottom, scroll->height());
+
+  press({Qt::Key_Down});
+  const double line = top();
+  EXPECT_GT(line, 0);
+  press({Qt::Key_PageDown});
+  EXPECT_GT(top() - line, scroll->height() / 2);
+  press({Qt::Key_End});
+  EXPECT_DOUBLE_EQ(top(), bottom);
+  press({Qt::Key_Down});
+  EXPECT_DOUBLE_EQ(top(), bottom) << "no scrolling past the end";
+  press({Qt::Key_PageUp});
+  EXPECT_LT(top(), bottom);
+  press({Qt::Key_Home});
+  EXPECT_DOUBLE_EQ(top(), 0);
+  press({Qt::Key_Up});
+  EXPECT_DOUBLE_EQ(top(), 0);
+}
+
 TEST_F(KeyboardTest, ClosingTheSheetBringsTheFocusBackToWhatOpenedIt) {
   listEntries();
   press({Qt::Key_Tab});
