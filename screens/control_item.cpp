@@ -47,12 +47,6 @@ class ControlItemAccessible : public ItemAccessible, public QAccessibleActionInt
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
-QAccessibleInterface* controlItemAccessible(const QString& className, QObject* object) {
-  if (className != QLatin1String(ControlItem::staticMetaObject.className())) return nullptr;
-  if (!describedForReaders(object)) return nullptr;
-  return new ControlItemAccessible(static_cast<ControlItem*>(object));
-}
-
 void sendStateChange(ControlItem* item, void (*mark)(QAccessible::State&)) {
   if (!describedForReaders(item)) return;
   QAccessible::State changed;
@@ -64,11 +58,7 @@ void sendStateChange(ControlItem* item, void (*mark)(QAccessible::State&)) {
 }  // namespace
 
 ControlItem::ControlItem(QQuickItem* parent) : QQuickItem(parent) {
-  static const bool installed = [] {
-    QAccessible::installFactory(&controlItemAccessible);
-    return true;
-  }();
-  Q_UNUSED(installed);
+  useAccessibleFor<ControlItem, ControlItemAccessible>();
 }
 
 void ControlItem::setBusy(bool busy) {

@@ -4,8 +4,10 @@
 // reader finds it below its nearest readable ancestor, and it reports the states that follow
 // from the item itself (shown, enabled, focus).
 
+#include <QAccessible>
 #include <QAccessibleObject>
 #include <QQuickItem>
+#include <QString>
 
 namespace quillnest {
 
@@ -14,6 +16,25 @@ QObject* accessibleAttached(const QObject* item);
 // Whether a reader meets the item, by Qt Quick's own rule: QML described it (Accessible.*) and
 // did not tell the reader to pass it by (Accessible.ignored).
 bool describedForReaders(const QObject* item);
+
+// Makes `Accessible` the accessible object of every `Item` that QML described for readers. The
+// factory is asked before Qt Quick's own for items of that class; it is installed once, when
+// the first such item is made.
+template <class Item, class Accessible>
+void useAccessibleFor() {
+  static const bool installed = [] {
+    QAccessible::installFactory(
+        [](const QString& className, QObject* object) -> QAccessibleInterface* {
+          if (className != QLatin1String(Item::staticMetaObject.className()) ||
+              !describedForReaders(object)) {
+            return nullptr;
+          }
+          return new Accessible(static_cast<Item*>(object));
+        });
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
 
 class ItemAccessible : public QAccessibleObject {
  public:

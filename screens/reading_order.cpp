@@ -51,20 +51,10 @@ class ReadingOrderAccessible : public ItemAccessible {
   }
 };
 
-QAccessibleInterface* readingOrderAccessible(const QString& className, QObject* object) {
-  if (className != QLatin1String(ReadingOrder::staticMetaObject.className())) return nullptr;
-  if (!describedForReaders(object)) return nullptr;
-  return new ReadingOrderAccessible(static_cast<ReadingOrder*>(object));
-}
-
 }  // namespace
 
 ReadingOrder::ReadingOrder(QQuickItem* parent) : QQuickItem(parent) {
-  static const bool installed = [] {
-    QAccessible::installFactory(&readingOrderAccessible);
-    return true;
-  }();
-  Q_UNUSED(installed);
+  useAccessibleFor<ReadingOrder, ReadingOrderAccessible>();
 }
 
 std::vector<QQuickItem*> ReadingOrder::readableItems() const {

@@ -11,24 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace quillnest::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::vector<DiaryEntryFields> kEntries = {
-    {"fix",
-     "wren",
-     "2024-01-05",
-     "星期几的问题修好了",
-     {"找到原因", "写了测试"},
-     {"还要回归"},
-     "明天发版。"},
-    {"ship", "kpm", "2024-01-05", "发布", {}, {}, ""},
-    {"test", "小周", "2024-01-04", "回归", {"跑完用例"}, {}, ""},
-};
 
 class AccessibilityBusTest : public ::testing::Test {
  protected:
@@ -36,7 +22,7 @@ class AccessibilityBusTest : public ::testing::Test {
     if (!x11_.failure().isEmpty()) GTEST_SKIP() << x11_.failure().toStdString();
     bus_ = std::make_unique<AccessibilityBus>(x11_.environment());
     if (!bus_->failure().isEmpty()) GTEST_SKIP() << bus_->failure().toStdString();
-    reply_ = ScriptedReply::ok(feedJson(kEntries));
+    reply_ = ScriptedReply::ok(feedJson(readersDiary()));
     server_.setHandler([this](const ServedRequest&) { return reply_; });
     app_ = std::make_unique<AppProcess>(bus_->environment(),
                                         server_.url(QStringLiteral("/qn/diary/api")));
@@ -74,7 +60,8 @@ TEST_F(AccessibilityBusTest, TheRootListReadsAsOnThePhone) {
       "      list\n"
       "        heading \"1月5日 星期五\"\n"
       "        list item \"KPM，发布\" [focusable] {Press SetFocus}\n"
-      "        list item \"阿竹，星期几的问题修好了，2 成就，1 问题\" [focusable] {Press SetFocus}\n"
+      "        list item \"阿竹，星期几的问题修好了，2 成就，1 问题\" [focusable] {Press "
+      "SetFocus}\n"
       "        heading \"1月4日 星期四\"\n"
       "        list item \"小周，回归，1 成就\" [focusable] {Press SetFocus}\n");
   waitForTree([&](const AtspiNode& root) { return render(root) == expected; });

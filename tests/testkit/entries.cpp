@@ -27,6 +27,21 @@ std::vector<std::string> shapeOf(const std::vector<DayGroup>& groups) {
   return result;
 }
 
+const std::vector<DiaryEntryFields>& readersDiary() {
+  static const std::vector<DiaryEntryFields> entries = {
+      {"fix",
+       "wren",
+       "2024-01-05",
+       "星期几的问题修好了",
+       {"找到原因", "写了测试"},
+       {"还要回归"},
+       "明天发版。"},
+      {"ship", "kpm", "2024-01-05", "发布", {}, {}, ""},
+      {"test", "小周", "2024-01-04", "回归", {"跑完用例"}, {}, ""},
+  };
+  return entries;
+}
+
 QByteArray feedJson(const std::vector<DiaryEntryFields>& entries) {
   DiaryResponse feed;
   for (const DiaryEntryFields& fields : entries) feed.entries.emplace_back(fields);

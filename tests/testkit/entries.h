@@ -17,6 +17,9 @@ DiaryEntry entryOf(std::string id, std::string author, std::string date);
 std::vector<std::string> idsOf(const std::vector<DiaryEntry>& entries);
 // Each group as "day: id id id".
 std::vector<std::string> shapeOf(const std::vector<DayGroup>& groups);
+// A small diary for the screen reader tests: two days, three entries, whose rows show both
+// badges, no badge and one badge, and whose first entry has every section.
+const std::vector<DiaryEntryFields>& readersDiary();
 // A feed holding `entries`, in this order.
 QByteArray feedJson(const std::vector<DiaryEntryFields>& entries);
 

@@ -20,18 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::vector<DiaryEntryFields> kEntries = {
-    {"fix",
-     "wren",
-     "2024-01-05",
-     "星期几的问题修好了",
-     {"找到原因", "写了测试"},
-     {"还要回归"},
-     "明天发版。"},
-    {"ship", "kpm", "2024-01-05", "发布", {}, {}, ""},
-    {"test", "小周", "2024-01-04", "回归", {"跑完用例"}, {}, ""},
-};
-
 class AccessibilityTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -48,7 +36,7 @@ class AccessibilityTest : public ScreenTest {
     return harness;
   }
   void listEntries() {
-    serveFeed(kEntries);
+    serveFeed(readersDiary());
     openReadable();
     ASSERT_TRUE(waitIdle());
   }
