@@ -35,6 +35,8 @@ class ScreenHarness {
   DiaryStore& store() { return *app_.store(); }
   // The window that the calls below act on: the first one, until drive() picks another.
   QQuickWindow& window() const { return *window_; }
+  // Whether that window is still shown: false once it was closed (and let go).
+  bool windowShown() const { return window_ && window_->isVisible(); }
   QQuickItem* rootView() const;
 
   // The app's open windows, in the order they were opened.

@@ -159,8 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](KeyboardTest& t) { t.listEntries(); },
                     {Qt::Key_W, Qt::ControlModifier},
                     [](KeyboardTest& t) {
-                      return ScreenHarness::spinUntil(
-                          [&] { return !t.screen().window().isVisible(); });
+                      return ScreenHarness::spinUntil([&] { return !t.screen().windowShown(); });
                     }}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
@@ -311,8 +310,7 @@ TEST_F(KeyboardTest, TheFocusedControlAloneHasARingInTheTint) {
   for (const char* control : {"refreshButton", "settingsButton", "diaryRow"}) {
     press({Qt::Key_Tab});
     for (QQuickItem* ring : screen().findAll(QStringLiteral("focusRing"))) {
-      QQuickItem* owner = ring->parentItem();
-      while (owner != nullptr && owner->objectName().isEmpty()) owner = owner->parentItem();
+      const QObject* owner = ring->property("control").value<QObject*>();
       ASSERT_NE(owner, nullptr);
       EXPECT_EQ(owner->objectName(), QString::fromLatin1(control))
           << "a ring on a control without focus";
