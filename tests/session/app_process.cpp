@@ -22,14 +22,11 @@ AppProcess::AppProcess(QProcessEnvironment environment, const QString& apiBase,
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
   environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
   environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-  // Under the sanitizers, two of their checks cannot judge the app's process in a real session:
-  // the strict string checks take libxkbcommon's strndup() of a counted keymap name for an
-  // overflow, and the leak check runs after Qt has unloaded the platform's plugins, so what
-  // libdbus and the plugins keep for the process's life is reported from unknown modules that
-  // no suppression can name. Both stay on for the tests that run the screens in-process.
+  // Under the sanitizers, the leak check cannot judge the app's process in a real session: it
+  // runs after Qt has unloaded the platform's plugins, so what libdbus and the plugins keep for
+  // the process's life is reported from unknown modules that no suppression can name. It stays
+  // on for the tests that run the screens in-process.
   if (QString options = environment.value(QStringLiteral("ASAN_OPTIONS")); !options.isEmpty()) {
-    options.replace(QStringLiteral("strict_string_checks=1"),
-                    QStringLiteral("strict_string_checks=0"));
     options.replace(QStringLiteral("detect_leaks=1"), QStringLiteral("detect_leaks=0"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"), options);
   }
