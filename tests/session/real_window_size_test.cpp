@@ -69,7 +69,8 @@ TEST_P(RealWindowSizeTest, OpensWithItsFrameWithinTheScreenAndKeepsRunning) {
   EXPECT_LE(inside.width(), 390);
 
   spinUntil([] { return false; }, 500ms);
-  EXPECT_TRUE(app.running()) << app.output().toStdString();
+  EXPECT_TRUE(app.running()) << "exit " << app.exitCode() << (app.crashed() ? " (crashed) " : " ")
+                             << app.output().toStdString();
   EXPECT_EQ(server_.requestCount(), 1);
 }
 
