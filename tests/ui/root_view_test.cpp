@@ -268,6 +268,19 @@ TEST_F(RootViewTest, ALongTitleIsCutAfterTwoLines) {
   }
 }
 
+TEST_F(RootViewTest, ALongDayHeadingWrapsAndPushesItsRowsDown) {
+  // A day the server sent that is no date is its own heading, as long as it is.
+  const std::string day =
+      "这一天的标题很长很长，长得一行放不下，要折成好几行才能读完，一个字也不能少";
+  openListing({entry("long-day", "wren", day)});
+  QQuickItem* heading = shown("dayHeading");
+  EXPECT_EQ(textOf(heading), QString::fromStdString(day));
+  EXPECT_GT(heading->property("lineCount").toInt(), 1);
+  EXPECT_FALSE(heading->property("truncated").toBool());
+  const double headingBottom = heading->mapToScene(QPointF(0, heading->height())).y();
+  EXPECT_LE(headingBottom, rows().front()->mapToScene(QPointF()).y());
+}
+
 TEST_F(RootViewTest, AHugeFeedBuildsOnlyTheRowsInSight) {
   std::vector<DiaryEntryFields> feed;
   for (int i = 0; i < 100000; ++i) {
