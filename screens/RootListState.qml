@@ -41,6 +41,14 @@ Item {
         // can be read above it.
         bottomMargin: listState.rootState.showsErrorBanner ? banner.height + 24 : 24
         boundsBehavior: Flickable.DragAndOvershootBounds
+        // The content follows the pointer from the first move, so that the whole of a drag
+        // goes into the pull; past the top it moves half as far as the pointer.
+        synchronousDrag: true
+        // Past either end the view itself is moved by the overshoot, and its content stays in
+        // bounds: a view moved past its end builds and drops rows at the far end as it goes,
+        // and its guess of where its content starts then moves the pulled content about.
+        boundsMovement: Flickable.StopAtBounds
+        transform: Translate { y: -list.verticalOvershoot }
         // Rows are built as they come into sight, and a few beyond for smooth flicking.
         cacheBuffer: 400
         reuseItems: true
@@ -70,8 +78,7 @@ Item {
 
         model: DiaryListModel { store: DiaryStore }
 
-        onDragEnded: listState.refreshAction.release(listState.pullDistance,
-                                                     listState.indicatorRoom)
+        onDragEnded: listState.refreshAction.release(listState.pullDistance)
 
         Connections {
             target: listState.refreshAction
@@ -205,7 +212,7 @@ Item {
         visible: listState.refreshAction.refreshing || listState.pullDistance > 4
         running: listState.refreshAction.refreshing
         opacity: listState.refreshAction.refreshing
-                 ? 1 : Math.min(1, listState.pullDistance / (listState.indicatorRoom * 1.2))
+                 ? 1 : Math.min(1, listState.pullDistance / listState.refreshAction.threshold)
     }
 
     ErrorBanner {

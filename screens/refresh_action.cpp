@@ -26,8 +26,8 @@ void RefreshAction::start() {
   });
 }
 
-void RefreshAction::release(qreal distance, qreal indicatorRoom) {
-  if (distance > indicatorRoom * 1.2) start();
+void RefreshAction::release(qreal distance) {
+  if (distance >= kThreshold) start();
 }
 
 }  // namespace quillnest

@@ -18,6 +18,7 @@ class RefreshAction : public QObject {
   QML_ELEMENT
   Q_PROPERTY(quillnest::DiaryStore* store READ store WRITE setStore NOTIFY storeChanged)
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+  Q_PROPERTY(qreal threshold READ threshold CONSTANT)
 
  public:
   explicit RefreshAction(QObject* parent = nullptr);
@@ -25,12 +26,16 @@ class RefreshAction : public QObject {
   DiaryStore* store() const { return store_; }
   void setStore(DiaryStore* store);
   bool refreshing() const { return handle_ != nullptr; }
+  // How far, in points, the list must show itself pulled past its top when it is let go of
+  // for the pull to refresh.
+  static constexpr qreal kThreshold = 70;
+  static qreal threshold() { return kThreshold; }
 
   // While refreshing, a second start() is the same pull still being answered.
   Q_INVOKABLE void start();
-  // The list was let go of, pulled `distance` past its top: a pull past 1.2 times the room of
-  // the indicator starts a refresh.
-  Q_INVOKABLE void release(qreal distance, qreal indicatorRoom);
+  // The list was let go of, pulled `distance` past its top: a pull of the threshold or more
+  // starts a refresh.
+  Q_INVOKABLE void release(qreal distance);
 
  signals:
   void storeChanged();

@@ -219,5 +219,23 @@ TEST_F(RealWindowTest, ShowsTheWindowManagerItsLauncherEntryAndItsIcon) {
   EXPECT_EQ(icon32->pixelColor(0, 0).alpha(), 0);
 }
 
+// An ordinary drag of the mouse, 150 points down from the list's top, refreshes; 100 points
+// (50 points of pull) do not.
+TEST_F(RealWindowTest, AnOrdinaryMouseDragDownTheListRefreshes) {
+  AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
+  const std::optional<QString> window = x11_.waitForWindowOf(app.pid());
+  ASSERT_TRUE(window) << app.output().toStdString();
+  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+  x11_.settledScreenshot();
+  const int middle = x11_.geometryOf(*window).width() / 2;
+
+  ASSERT_TRUE(x11_.drag(*window, {middle, 120}, {middle, 220}, 20, 400ms));
+  spinUntil([] { return false; }, 1s);
+  EXPECT_EQ(server_.requestCount(), 1);
+
+  ASSERT_TRUE(x11_.drag(*window, {middle, 120}, {middle, 270}, 20, 400ms));
+  EXPECT_TRUE(spinUntil([&] { return server_.requestCount() == 2; }, 10s));
+}
+
 }  // namespace
 }  // namespace quillnest::testing

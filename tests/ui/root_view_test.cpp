@@ -302,7 +302,7 @@ TEST_P(PullToRefreshTest, RefreshesAndHoldsTheIndicatorUntilTheCallReturns) {
   QQuickItem* list = shown("diaryList");
   const QPointF top = list->mapToScene(QPointF(list->width() / 2, 20));
 
-  screen().drag(top, top + QPointF(0, 260), 400ms, GetParam());
+  screen().drag(top, top + QPointF(0, 150), 400ms, GetParam());
   EXPECT_TRUE(waitForRequests(before + 1));
   EXPECT_TRUE(store().loading());
   EXPECT_TRUE(shown("pullIndicator")->property("running").toBool());
@@ -330,6 +330,46 @@ INSTANTIATE_TEST_SUITE_P(Pointers, PullToRefreshTest,
                                            ScreenHarness::Pointer::Touch),
                          [](const ::testing::TestParamInfo<ScreenHarness::Pointer>& info) {
                            return info.param == ScreenHarness::Pointer::Mouse ? "Mouse" : "Touch";
+                         });
+
+struct PullCase {
+  std::string name;
+  ScreenHarness::Pointer pointer;
+  double drag;  // how far the pointer moves down from the top of the list
+  std::chrono::milliseconds duration;
+  bool refreshes;
+};
+
+void PrintTo(const PullCase& c, std::ostream* out) { *out << c.name; }
+
+class PullLengthTest : public RootViewTest, public ::testing::WithParamInterface<PullCase> {};
+
+// The list follows the pointer down with half its movement, so a drag of 150 points shows 75
+// of pull, past the 70 at which a pull refreshes; 120 shows 60, short of it.
+TEST_P(PullLengthTest, RefreshesFromAboutSeventyPointsOfPull) {
+  const PullCase& c = GetParam();
+  openListing(kOneEntry);
+  const int before = feedRequests();
+  QQuickItem* list = shown("diaryList");
+  const QPointF top = list->mapToScene(QPointF(list->width() / 2, 20));
+
+  screen().drag(top, top + QPointF(0, c.drag), c.duration, c.pointer);
+  ScreenHarness::settle();
+  EXPECT_EQ(feedRequests(), before + (c.refreshes ? 1 : 0));
+}
+
+constexpr auto Mouse = ScreenHarness::Pointer::Mouse;
+constexpr auto Touch = ScreenHarness::Pointer::Touch;
+
+INSTANTIATE_TEST_SUITE_P(Drags, PullLengthTest,
+                         ::testing::Values(PullCase{"Mouse150", Mouse, 150, 400ms, true},
+                                           PullCase{"Touch150", Touch, 150, 400ms, true},
+                                           PullCase{"QuickMouse150", Mouse, 150, 80ms, true},
+                                           PullCase{"QuickTouch150", Touch, 150, 80ms, true},
+                                           PullCase{"Mouse120", Mouse, 120, 400ms, false},
+                                           PullCase{"Touch120", Touch, 120, 400ms, false}),
+                         [](const ::testing::TestParamInfo<PullCase>& info) {
+                           return info.param.name;
                          });
 
 TEST_F(RootViewTest, APullDuringAnotherRefreshEndsAtOnce) {
