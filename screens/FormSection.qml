@@ -34,8 +34,8 @@ Column {
         width: section.width - 2 * Styles.listInset
         height: card.height
         radius: Styles.cardRadius
+        // Forms are shown in sheets only.
         color: Styles.elevatedCellBackground
-        clip: true
 
         Column {
             id: card
