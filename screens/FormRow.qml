@@ -40,12 +40,11 @@ ControlItem {
         anchors.fill: parent
     }
 
-    Rectangle {
+    Hairline {
+        objectName: "formSeparator"
         visible: !row.firstInCard
         x: Styles.cellPadding
         width: parent.width - x
-        height: 0.5
-        color: Styles.separator
     }
 
     FocusRing {

@@ -104,11 +104,10 @@ Rectangle {
         sourceComponent: bar.page ? bar.page.barTrailing : null
     }
 
-    Rectangle {
+    Hairline {
+        objectName: "barSeparator"
         anchors.bottom: parent.bottom
         width: parent.width
-        height: 0.5
-        color: Styles.separator
         visible: bar.page !== null && bar.page.barSeparatorVisible
     }
 }

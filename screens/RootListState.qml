@@ -180,13 +180,12 @@ Item {
                     color: Styles.tertiaryLabel
                 }
 
-                Rectangle {
+                Hairline {
+                    objectName: "rowSeparator"
                     visible: !cell.lastInDay
                     anchors.bottom: parent.bottom
                     x: row.x + row.textLeading
                     width: parent.width - x
-                    height: 0.5
-                    color: Styles.separator
                 }
 
                 FocusRing {

@@ -89,5 +89,79 @@ TEST_F(LookTest, TheSettingsCardsHaveRoundedCorners) {
   }
 }
 
+// The colour of `over` drawn on `under`.
+QColor blended(const QColor& over, const QColor& under) {
+  const double a = over.alphaF();
+  return QColor::fromRgbF(over.redF() * a + under.redF() * (1 - a),
+                          over.greenF() * a + under.greenF() * (1 - a),
+                          over.blueF() * a + under.blueF() * (1 - a));
+}
+
+class HairlineTest : public LookTest {
+ protected:
+  // `line` is drawn across its middle on whole device pixels, at least one: every pixel row
+  // it touches shows either its full colour or what is under it, never a part of its colour,
+  // and one row at least shows it.
+  void expectWholePixels(QQuickItem* line) {
+    const double top = line->mapToScene(QPointF()).y() * scale();
+    const double bottom = top + line->height() * scale();
+    const int x = int(std::floor(line->mapToScene(QPointF(line->width() / 2, 0)).x() * scale()));
+    const int first = int(std::floor(top)) - 1;
+    const QColor under = shot_.pixelColor(x, first - 2);
+    const QColor drawn = blended(line->property("color").value<QColor>(), under);
+    ASSERT_FALSE(alike(drawn, under));
+    int full = 0;
+    for (int y = first; y < int(std::ceil(bottom)); ++y) {
+      const QColor seen = shot_.pixelColor(x, y);
+      if (alike(seen, drawn)) {
+        ++full;
+      } else {
+        EXPECT_TRUE(alike(seen, under))
+            << "row " << y << " of a line from " << top << " to " << bottom << ": " << named(seen)
+            << " between " << named(under) << " and " << named(drawn);
+      }
+    }
+    EXPECT_GE(full, 1) << "a line from " << top << " to " << bottom << " vanished";
+  }
+  // The lines named `name` that lie wholly in the window, below the bar.
+  std::vector<QQuickItem*> linesInSight(const QString& name) {
+    std::vector<QQuickItem*> lines;
+    for (QQuickItem* line : screen().findAll(name)) {
+      const QRectF place = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+      if (place.top() > 50 && place.bottom() < screen().window().height() - 4) {
+        lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+};
+
+TEST_F(HairlineTest, TheListsRowSeparatorsAreWholeDevicePixels) {
+  openListing();
+  takeShot();
+  const std::vector<QQuickItem*> lines = linesInSight("rowSeparator");
+  ASSERT_GE(lines.size(), 5u);
+  for (QQuickItem* line : lines) expectWholePixels(line);
+}
+
+TEST_F(HairlineTest, TheBarsSeparatorIsWholeDevicePixels) {
+  openListing();
+  QQuickItem* list = shown("diaryList");
+  const QPointF from = list->mapToScene(QPointF(list->width() / 2, list->height() - 40));
+  screen().drag(from, from - QPointF(0, 203.5), 600ms);
+  ScreenHarness::settle();
+  takeShot();
+  expectWholePixels(shown("barSeparator"));
+}
+
+TEST_F(HairlineTest, TheSettingsFormsSeparatorsAreWholeDevicePixels) {
+  openListing();
+  ASSERT_TRUE(openSettings());
+  takeShot();
+  const std::vector<QQuickItem*> lines = linesInSight("formSeparator");
+  ASSERT_FALSE(lines.empty());
+  for (QQuickItem* line : lines) expectWholePixels(line);
+}
+
 }  // namespace
 }  // namespace quillnest::testing
