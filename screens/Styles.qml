@@ -62,5 +62,7 @@ QtObject {
     readonly property int cellVerticalPadding: 7
     readonly property int minimumRowHeight: 44
     readonly property int cardRadius: 10
-    readonly property int sheetTopGap: 56
+    // A sheet leaves the bar of the screen below it in sight, and no more: the top of that
+    // screen's content (its large title) would show cut off.
+    readonly property int sheetTopGap: barHeight
 }

@@ -89,6 +89,25 @@ TEST_F(LookTest, TheSettingsCardsHaveRoundedCorners) {
   }
 }
 
+TEST_F(LookTest, NothingOfTheLargeTitleShowsAboveTheSheet) {
+  openListing();
+  ASSERT_TRUE(openSettings());
+  takeShot();
+  // Between the bottom of the root's bar and the top of the sheet: the dimmed screen alone,
+  // one colour across.
+  QQuickItem* bar = screen().findAll("navigationBar").front();
+  const int barBottom = int(std::ceil(bar->mapToScene(QPointF(0, bar->height())).y() * scale()));
+  const int sheetTop = int(std::floor(shown("sheetPanel")->mapToScene(QPointF()).y() * scale()));
+  for (int y = barBottom; y < sheetTop; ++y) {
+    const QColor first = shot_.pixelColor(0, y);
+    for (int x = 1; x < shot_.width(); ++x) {
+      ASSERT_TRUE(alike(shot_.pixelColor(x, y), first))
+          << "pixel " << x << "," << y << " is " << named(shot_.pixelColor(x, y))
+          << " in a band of " << named(first) << " from " << barBottom << " to " << sheetTop;
+    }
+  }
+}
+
 // The colour of `over` drawn on `under`.
 QColor blended(const QColor& over, const QColor& under) {
   const double a = over.alphaF();
