@@ -39,20 +39,4 @@ class UserDefaults {
   std::unique_ptr<QSettings> settings_;
 };
 
-// A text setting with a built-in default that applies while nothing is stored under its key.
-// The default itself is never written.
-class TextSetting {
- public:
-  TextSetting(UserDefaults& defaults, QString key, QString builtInDefault)
-      : defaults_(&defaults), key_(std::move(key)), default_(std::move(builtInDefault)) {}
-
-  QString value() const { return defaults_->string(key_).value_or(default_); }
-  void setValue(const QString& value) { defaults_->setString(key_, value); }
-
- private:
-  UserDefaults* defaults_;
-  QString key_;
-  QString default_;
-};
-
 }  // namespace quillnest

@@ -11,8 +11,8 @@ namespace quillnest {
 
 QString defaultApiBase() { return QStringLiteral(QUILLNEST_DEFAULT_API_BASE); }
 
-TextSetting apiBaseSetting(UserDefaults& defaults) {
-  return TextSetting(defaults, QString::fromUtf16(kApiBaseKey), defaultApiBase());
+QString readApiBase(const UserDefaults& defaults) {
+  return defaults.string(QString::fromUtf16(kApiBaseKey)).value_or(defaultApiBase());
 }
 
 DiaryStore::DiaryStore(QObject* parent) : DiaryStore(Dependencies{}, parent) {}
@@ -20,8 +20,8 @@ DiaryStore::DiaryStore(QObject* parent) : DiaryStore(Dependencies{}, parent) {}
 DiaryStore::DiaryStore(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       session_(dependencies.session ? dependencies.session : &HttpSession::shared()),
-      apiBase_(apiBaseSetting(dependencies.defaults ? *dependencies.defaults
-                                                    : UserDefaults::standard())),
+      apiBase_(dependencies.apiBase ? std::move(dependencies.apiBase)
+                                    : [] { return readApiBase(UserDefaults::standard()); }),
       requestTimeout_(dependencies.requestTimeout) {}
 
 Task<void> DiaryStore::refresh() {
@@ -30,7 +30,7 @@ Task<void> DiaryStore::refresh() {
   setLoading(true);
   setError(std::nullopt);
 
-  const QString address = apiBase_.value() + QStringLiteral("/entries");
+  const QString address = apiBase_() + QStringLiteral("/entries");
   const std::optional<QUrl> url = parseUrl(address);
   if (!url) {
     fail(QStringLiteral("地址格式不对"));

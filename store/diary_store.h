@@ -4,7 +4,7 @@
 //
 // Every assignment of those four fields is announced by objectWillChange just before it
 // happens, and by the field's own Qt change signal just after. The server address is not held
-// here: each refresh reads the "apiBase" setting afresh.
+// here: each refresh asks for it afresh, by default from the "apiBase" setting.
 
 #include "model/diary_entry.h"
 #include "platform/http_session.h"
@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,9 @@ namespace quillnest {
 // The settings key of the server's base address, and its built-in default.
 inline constexpr char16_t kApiBaseKey[] = u"apiBase";
 QString defaultApiBase();
-TextSetting apiBaseSetting(UserDefaults& defaults);
+// The address as the "apiBase" setting of `defaults` holds it now: the stored text (an empty
+// one included), or the built-in default while nothing is stored. The default is never written.
+QString readApiBase(const UserDefaults& defaults);
 
 class DiaryStore : public QObject {
   Q_OBJECT
@@ -37,11 +40,12 @@ class DiaryStore : public QObject {
   Q_PROPERTY(QDateTime lastUpdatedTime READ lastUpdatedTime NOTIFY lastUpdatedChanged)
 
  public:
-  // What a store talks to. The defaults are the process's shared session, the user's
-  // settings and the 20-second idle time-out of a request.
+  // What a store talks to. The defaults are the process's shared session, the "apiBase"
+  // setting of the user's defaults and the 20-second idle time-out of a request.
   struct Dependencies {
     HttpSession* session = nullptr;
-    UserDefaults* defaults = nullptr;
+    // Where the server address comes from; asked at the start of every refresh.
+    std::function<QString()> apiBase;
     std::chrono::milliseconds requestTimeout = std::chrono::seconds(20);
   };
 
@@ -84,7 +88,7 @@ class DiaryStore : public QObject {
   void fail(QString message);
 
   HttpSession* session_;
-  TextSetting apiBase_;
+  std::function<QString()> apiBase_;
   std::chrono::milliseconds requestTimeout_;
 
   std::vector<DiaryEntry> entries_;

@@ -9,7 +9,6 @@
 
 #include "model/author_identity.h"
 #include "model/feed_encoder.h"
-#include "platform/user_defaults.h"
 #include "screens/text/day_heading.h"
 #include "screens/text/entry_badges.h"
 #include "store/diary_store.h"
@@ -17,10 +16,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -128,23 +125,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // An address on the command line stands in for the setting: it goes into a settings file of
-  // its own, so the store reads it exactly as it reads the user's.
-  std::optional<QTemporaryDir> scratch;
-  std::unique_ptr<UserDefaults> givenAddress;
+  // An address on the command line stands in for the setting, handed to the store as it is.
   DiaryStore::Dependencies dependencies;
-  if (options->address) {
-    scratch.emplace();
-    if (!scratch->isValid()) {
-      std::fputs("quillnest-feed: cannot create a temporary folder\n", stderr);
-      return 1;
-    }
-    givenAddress =
-        std::make_unique<UserDefaults>(scratch->filePath(QStringLiteral("address.conf")));
-    apiBaseSetting(*givenAddress).setValue(*options->address);
-    dependencies.defaults = givenAddress.get();
-  }
-  DiaryStore store(dependencies);
+  if (options->address) dependencies.apiBase = [address = *options->address] { return address; };
+  DiaryStore store(std::move(dependencies));
 
   TaskHandle refresh = store.refresh().start();
   if (!refresh->isFinished()) {

@@ -55,7 +55,7 @@ struct Context {
 };
 
 void setApiBase(const QString& address) {
-  apiBaseSetting(UserDefaults::standard()).setValue(address);
+  UserDefaults::standard().setString(QString::fromUtf16(kApiBaseKey), address);
 }
 
 bool refreshed(ScreenHarness& screen) {

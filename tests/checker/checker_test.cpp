@@ -27,12 +27,14 @@ struct Outcome {
 };
 
 // Runs the checker with `arguments`, serving the test's event loop meanwhile; the child's
-// settings live under `configHome`.
-Outcome runChecker(const QStringList& arguments, const QString& configHome) {
+// settings live under `configHome`, and `variables` are set in its environment besides.
+Outcome runChecker(const QStringList& arguments, const QString& configHome,
+                   const QList<QPair<QString, QString>>& variables = {}) {
   QProcess checker;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
   environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Shanghai"));
+  for (const auto& [name, value] : variables) environment.insert(name, value);
   checker.setProcessEnvironment(environment);
   checker.start(QStringLiteral(QUILLNEST_FEED_TOOL), arguments);
   testing::spinUntil([&] { return checker.state() == QProcess::NotRunning; });
@@ -162,6 +164,23 @@ TEST_F(CheckerTest, WithoutAnAddressUsesTheStoredSettingAsItIs) {
   EXPECT_TRUE(outcome.out.isEmpty());
   ASSERT_EQ(server_.requestCount(), 1);
   EXPECT_EQ(server_.requests()[0].target, "/stored//entries");
+}
+
+// The address goes to the store as it is: no settings file is made for it, in the temporary
+// folder or in the user's, so neither has to be writable.
+TEST_F(CheckerTest, HandsTheAddressGivenToTheStoreWithoutAFile) {
+  serve(ScriptedReply::ok(kFeed));
+  // A temporary folder in which nothing can be made, even by root: a file's name.
+  QTemporaryDir scratch;
+  const QString notAFolder = QDir(scratch.path()).filePath(QStringLiteral("not-a-folder"));
+  ASSERT_TRUE(testing::writeFile(notAFolder, {}));
+  const Outcome outcome =
+      runChecker({base()}, configHome_.path(), {{QStringLiteral("TMPDIR"), notAFolder}});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+  EXPECT_TRUE(outcome.err.isEmpty());
+  EXPECT_TRUE(outcome.out.contains(u"圣诞"));
+  EXPECT_EQ(QDir(configHome_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList());
 }
 
 TEST_F(CheckerTest, WrongUsageExitsTwo) {

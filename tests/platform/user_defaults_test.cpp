@@ -40,16 +40,6 @@ TEST_F(UserDefaultsTest, TellsAbsentFromEmptyFromText) {
   EXPECT_EQ(UserDefaults(file_.filePath()).string("apiBase"), std::nullopt);
 }
 
-TEST_F(UserDefaultsTest, TextSettingFallsBackToItsDefaultWithoutWritingIt) {
-  TextSetting apiBase(defaults_, "apiBase", "https://built.in/qn/diary/api");
-  EXPECT_EQ(apiBase.value(), "https://built.in/qn/diary/api");
-  EXPECT_FALSE(readFile(file_.filePath()).contains("apiBase"));
-  apiBase.setValue("");
-  EXPECT_EQ(apiBase.value(), "");
-  apiBase.setValue("http://127.0.0.1:8080");
-  EXPECT_EQ(apiBase.value(), "http://127.0.0.1:8080");
-}
-
 TEST_F(UserDefaultsTest, SeesWritesOfOtherWriters) {
   UserDefaults other(file_.filePath());
   defaults_.setString("apiBase", "first");

@@ -75,14 +75,14 @@ class HostileServerTest : public ::testing::Test {
                                                std::chrono::milliseconds timeout) {
     LocalHttpServer good([](const ServedRequest&) { return ScriptedReply::ok(kFeed); });
     setApiBase(good.url());
-    auto store =
-        std::make_unique<DiaryStore>(DiaryStore::Dependencies{&session, &defaults_, timeout});
+    auto store = std::make_unique<DiaryStore>(
+        DiaryStore::Dependencies{&session, [this] { return apiBase_; }, timeout});
     const RefreshRun run = refreshAndWatch(*store);
     EXPECT_TRUE(run.finished && !store->error() && store->entries().size() == 2);
     return store;
   }
 
-  void setApiBase(const QString& base) { apiBaseSetting(defaults_).setValue(base); }
+  void setApiBase(const QString& base) { apiBase_ = base; }
 
   // Refreshes from `base` and checks every promise of a failed refresh; the message is one of
   // `messages` (where the server leaves two honest readings open, which of them Qt reaches).
@@ -112,8 +112,7 @@ class HostileServerTest : public ::testing::Test {
   }
 
   LoggedMessages logged_;
-  testing::TemporarySettings settingsFile_;
-  UserDefaults defaults_{settingsFile_.filePath()};
+  QString apiBase_;  // what the store is handed at each refresh
 };
 
 struct Misbehaviour {

@@ -24,14 +24,12 @@ const QByteArray kFeed =
 class RealIdleTimeoutTest : public ::testing::Test {
  protected:
   testing::RefreshRun refreshFrom(LocalHttpServer& server) {
-    apiBaseSetting(defaults_).setValue(server.url());
     // The store as the app makes it: the shared session, the built-in time-out.
-    store_ = std::make_unique<DiaryStore>(DiaryStore::Dependencies{nullptr, &defaults_});
+    store_ = std::make_unique<DiaryStore>(
+        DiaryStore::Dependencies{nullptr, [address = server.url()] { return address; }});
     return testing::refreshAndWatch(*store_, 60s);
   }
 
-  testing::TemporarySettings settingsFile_;
-  UserDefaults defaults_{settingsFile_.filePath()};
   std::unique_ptr<DiaryStore> store_;
 };
 

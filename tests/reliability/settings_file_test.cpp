@@ -52,11 +52,10 @@ class DamagedSettingsFile : public ::testing::TestWithParam<DamagedFile> {
 
 TEST_P(DamagedSettingsFile, ReadsAsNothingStoredAndIsReplacedByTheNextWrite) {
   UserDefaults defaults(file_.filePath());
-  TextSetting apiBase = apiBaseSetting(defaults);
-  EXPECT_EQ(apiBase.value(), defaultApiBase());
+  EXPECT_EQ(readApiBase(defaults), defaultApiBase());
 
-  apiBase.setValue(QStringLiteral("http://127.0.0.1:9/api"));
-  EXPECT_EQ(apiBase.value(), QStringLiteral("http://127.0.0.1:9/api"));
+  defaults.setString(kKey, QStringLiteral("http://127.0.0.1:9/api"));
+  EXPECT_EQ(readApiBase(defaults), QStringLiteral("http://127.0.0.1:9/api"));
   // What a later start of the app reads.
   EXPECT_EQ(UserDefaults(file_.filePath()).string(kKey),
             std::optional(QStringLiteral("http://127.0.0.1:9/api")));

@@ -46,14 +46,12 @@ class TlsServerTest : public ::testing::Test {
   testing::RefreshRun refreshFrom(HttpSession& session, const TlsIdentity& identity,
                                   LocalHttpServer& server) {
     server.useTls(identity.certificate, identity.key);
-    apiBaseSetting(defaults_).setValue(server.url(QStringLiteral("/api")));
-    store_ = std::make_unique<DiaryStore>(DiaryStore::Dependencies{&session, &defaults_, 5s});
+    store_ = std::make_unique<DiaryStore>(DiaryStore::Dependencies{
+        &session, [address = server.url(QStringLiteral("/api"))] { return address; }, 5s});
     return testing::refreshAndWatch(*store_);
   }
 
   static TestCertificates* certificates_;
-  testing::TemporarySettings settingsFile_;
-  UserDefaults defaults_{settingsFile_.filePath()};
   std::unique_ptr<DiaryStore> store_;
 };
 

@@ -64,9 +64,12 @@ std::vector<std::string> announced(std::initializer_list<std::string> assignment
 class DiaryStoreTest : public ::testing::Test {
  protected:
   std::unique_ptr<DiaryStore> makeStore(std::chrono::milliseconds timeout = 20s) {
-    return std::make_unique<DiaryStore>(DiaryStore::Dependencies{nullptr, &defaults_, timeout});
+    return std::make_unique<DiaryStore>(
+        DiaryStore::Dependencies{nullptr, [this] { return readApiBase(defaults_); }, timeout});
   }
-  void setApiBase(const QString& base) { apiBaseSetting(defaults_).setValue(base); }
+  void setApiBase(const QString& base) {
+    defaults_.setString(QString::fromUtf16(kApiBaseKey), base);
+  }
   void serveFeed(QByteArray feed = kFeed) {
     server_.setHandler([feed](const ServedRequest&) { return ScriptedReply::ok(feed); });
   }
@@ -295,6 +298,37 @@ TEST_F(DiaryStoreTest, ReadsTheAddressAfreshAtEveryRefreshExactlyAsStored) {
   EXPECT_EQ(server_.requests()[0].target, "/api//entries");
   EXPECT_EQ(server_.requests()[1].target, "/other/entries");
   EXPECT_FALSE(defaults_.string(QStringLiteral("apiBase")) == std::nullopt);
+}
+
+// A store can be handed its address by whoever makes it; it asks for it afresh at every
+// refresh and keeps nothing of it.
+TEST_F(DiaryStoreTest, AHandedOverAddressIsAskedForAtTheStartOfEveryRefresh) {
+  serveFeed();
+  QString given = server_.url(QStringLiteral("/given"));
+  int asked = 0;
+  DiaryStore store(DiaryStore::Dependencies{nullptr, [&] {
+                                              ++asked;
+                                              return given;
+                                            }});
+  EXPECT_EQ(asked, 0) << "making the store reads nothing";
+  ASSERT_TRUE(refresh(store));
+  given = server_.url(QStringLiteral("/changed"));
+  ASSERT_TRUE(refresh(store));
+
+  EXPECT_EQ(asked, 2);
+  ASSERT_EQ(server_.requestCount(), 2);
+  EXPECT_EQ(server_.requests()[0].target, "/given/entries");
+  EXPECT_EQ(server_.requests()[1].target, "/changed/entries");
+  EXPECT_EQ(defaults_.string(QStringLiteral("apiBase")), std::nullopt) << "nor is it stored";
+}
+
+TEST_F(DiaryStoreTest, TheAddressSettingFallsBackToItsDefaultWithoutWritingIt) {
+  EXPECT_EQ(readApiBase(defaults_), defaultApiBase());
+  EXPECT_FALSE(testing::readFile(settingsFile_.filePath()).contains("apiBase"));
+  setApiBase(QString());
+  EXPECT_EQ(readApiBase(defaults_), QString());
+  setApiBase(QStringLiteral("http://127.0.0.1:8080"));
+  EXPECT_EQ(readApiBase(defaults_), QStringLiteral("http://127.0.0.1:8080"));
 }
 
 TEST_F(DiaryStoreTest, AnEmptyAddressIsUsedAsItIsAndNeverReplacedByTheDefault) {
