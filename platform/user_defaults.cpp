@@ -53,11 +53,13 @@ std::optional<QString> UserDefaults::string(const QString& key) const {
 void UserDefaults::setString(const QString& key, const QString& value) {
   settings_->setValue(key, value);
   settings_->sync();
+  emit changed(key);
 }
 
 void UserDefaults::remove(const QString& key) {
   settings_->remove(key);
   settings_->sync();
+  emit changed(key);
 }
 
 }  // namespace quillnest

@@ -2,8 +2,9 @@
 // The per-user settings store, standing in for a phone platform's user defaults: texts under
 // keys, in the standard per-user settings file of organisation and application "Quillnest"
 // (under XDG_CONFIG_HOME when set). "Absent" and "empty text" are different values; every
-// write reaches the disk at once.
+// write reaches the disk at once and is announced, so that whatever shows a key can follow it.
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -17,22 +18,27 @@ namespace quillnest {
 // here, the HTTP cache's folder, and the app's own names.
 inline constexpr char16_t kAppName[] = u"Quillnest";
 
-class UserDefaults {
+class UserDefaults : public QObject {
+  Q_OBJECT
+
  public:
   // The store of this user, shared by the whole process.
   static UserDefaults& standard();
 
   // A store in the settings file at `filePath` (tests give each case its own file).
   explicit UserDefaults(const QString& filePath);
-  ~UserDefaults();
-  UserDefaults(const UserDefaults&) = delete;
-  UserDefaults& operator=(const UserDefaults&) = delete;
+  ~UserDefaults() override;
 
   // The text stored under `key`, or nothing when no value is stored there.
   std::optional<QString> string(const QString& key) const;
   // Stores `value` under `key` and writes the file before returning.
   void setString(const QString& key, const QString& value);
   void remove(const QString& key);
+
+ signals:
+  // After each write through this object, once the file holds it. Writes by other processes
+  // or other objects on the same file are seen on the next read, not announced.
+  void changed(const QString& key);
 
  private:
   UserDefaults();

@@ -1,8 +1,8 @@
 #pragma once
 // A text bound to a key of the standard user defaults, for QML: `value` is the stored text, or
 // `builtInDefault` while nothing is stored under `key`. Writing `value` stores it at once (the
-// default is never written), and every AppStorage of the process on the same key announces
-// the new value, so whatever shows it is redrawn.
+// default is never written). Every write to the key through these defaults, by this storage or
+// another, is announced as a new value, so whatever shows it is redrawn.
 
 #include <QObject>
 #include <QString>

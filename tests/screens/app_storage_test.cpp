@@ -80,6 +80,16 @@ TEST_F(AppStorageTest, AWriteIsAnnouncedByEveryStorageOnTheKeyAndNoOther) {
   EXPECT_EQ(otherKey->value(), kDefault);
 }
 
+TEST_F(AppStorageTest, AWriteToTheDefaultsThemselvesIsAnnounced) {
+  auto apiBase = storage();
+  Announcements changed(*apiBase);
+  defaults_.setString(kKey, QStringLiteral("written by another part"));
+  EXPECT_EQ(changed.count(), 1);
+  defaults_.remove(kKey);
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(apiBase->value(), kDefault);
+}
+
 TEST_F(AppStorageTest, ReadsAfreshWhatAnotherWriterStoredInTheFile) {
   auto apiBase = storage();
   UserDefaults(file_.filePath()).setString(kKey, QStringLiteral("from another writer"));
