@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSize>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -87,6 +88,9 @@ bool openSettings(ScreenHarness& screen) {
   return opened;
 }
 
+// A desktop's or a tablet's window, where the content keeps a readable column.
+constexpr QSize kWideWindow(1280, 800);
+
 struct Scene {
   const char* file;
   const char* feed;  // the route the address points at, or nullptr for a dead address
@@ -113,6 +117,32 @@ std::vector<Scene> scenes() {
          setApiBase(context.server.url(QStringLiteral("/broken")));
          screen.store().startRefresh();
          return refreshed(screen) && screen.store().hasError();
+       }},
+      {"root-list-error-at-end", "/sample",
+       [](ScreenHarness& screen, Context& context) {
+         if (!loaded(screen)) return false;
+         setApiBase(context.server.url(QStringLiteral("/broken")));
+         screen.store().startRefresh();
+         if (!refreshed(screen) || !screen.store().hasError()) return false;
+         QQuickItem* list = screen.find(QStringLiteral("diaryList"));
+         if (list == nullptr) return false;
+         screen.turnWheel(list->mapToScene(QPointF(list->width() / 2, list->height() / 2)), -80);
+         return ScreenHarness::spinUntil([&] { return list->property("atYEnd").toBool(); });
+       }},
+      {"wide-root-list", "/sample",
+       [](ScreenHarness& screen, Context&) {
+         screen.resize(kWideWindow);
+         return loaded(screen);
+       }},
+      {"wide-detail", "/showcase",
+       [](ScreenHarness& screen, Context&) {
+         screen.resize(kWideWindow);
+         return openEntry(screen, "long-body");
+       }},
+      {"wide-settings", "/sample",
+       [](ScreenHarness& screen, Context&) {
+         screen.resize(kWideWindow);
+         return loaded(screen) && openSettings(screen);
        }},
       {"detail-all-sections", "/showcase",
        [](ScreenHarness& screen, Context&) { return openEntry(screen, "all-sections"); }, true},
