@@ -168,7 +168,28 @@ void ScreenHarness::type(const QString& text) {
 
 // Through the window system's path, so that shortcuts see the key as well.
 void ScreenHarness::pressKey(int key, Qt::KeyboardModifiers modifiers) {
-  QTest::keyClick(window_, static_cast<Qt::Key>(key), modifiers);
+  // As from a window system, each event goes to the window only while it is there: a key may
+  // close the window and let it go (Ctrl+W). QTest's own release would send the modifiers'
+  // releases on to the window it was given, after the events that let the window go.
+  const QPointer<QQuickWindow> target = window_;
+  const char ascii = QTest::keyToAscii(static_cast<Qt::Key>(key));
+  QTest::keyPress(target, static_cast<Qt::Key>(key), modifiers);
+  if (!target) return;
+  QTest::simulateEvent(target, false, key, modifiers,
+                       ascii != 0 ? QString(QChar::fromLatin1(ascii)) : QString(), false);
+  // The modifiers come up in the order QTest puts them down, the last one first.
+  static constexpr std::pair<Qt::KeyboardModifier, Qt::Key> kModifierKeys[] = {
+      {Qt::MetaModifier, Qt::Key_Meta},
+      {Qt::AltModifier, Qt::Key_Alt},
+      {Qt::ControlModifier, Qt::Key_Control},
+      {Qt::ShiftModifier, Qt::Key_Shift}};
+  Qt::KeyboardModifiers held = modifiers;
+  for (const auto& [modifier, modifierKey] : kModifierKeys) {
+    if (!(modifiers & modifier)) continue;
+    if (!target) return;
+    QTest::simulateEvent(target, false, modifierKey, held, QString(), false);
+    held &= ~modifier;
+  }
 }
 
 bool ScreenHarness::spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
