@@ -16,6 +16,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long the app may take to do what it was asked, on a machine running many builds at once
+// or under the sanitizers; a test waits only until it is done.
+constexpr auto kPatience = 30s;
+
 class AccessibilityBusTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,7 +32,7 @@ class AccessibilityBusTest : public ::testing::Test {
                                         server_.url(QStringLiteral("/qn/diary/api")));
     reader_ = std::make_unique<AtspiClient>(bus_->accessibilityAddress());
     ASSERT_TRUE(reader_->connected());
-    const std::optional<AtspiObject> found = reader_->application(app_->pid(), 15s);
+    const std::optional<AtspiObject> found = reader_->application(app_->pid(), kPatience);
     ASSERT_TRUE(found) << app_->output().toStdString();
     application_ = *found;
   }
@@ -36,7 +40,7 @@ class AccessibilityBusTest : public ::testing::Test {
   AtspiNode tree() { return reader_->read(application_); }
   // Reads the tree until `ready` holds of it.
   bool waitForTree(const std::function<bool(const AtspiNode&)>& ready) {
-    return spinUntil([&] { return ready(tree()); }, 10s);
+    return spinUntil([&] { return ready(tree()); }, kPatience);
   }
 
   X11Session x11_;
@@ -73,7 +77,7 @@ TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
   ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
     return findNode(root, QStringLiteral("list item"), row) != nullptr;
   })) << render(tree()).toStdString();
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, kPatience));
 
   // A row opens its entry, every text of it read in order; the keys go to the entry now.
   ASSERT_TRUE(reader_->doAction(findNode(tree(), QStringLiteral("list item"), row)->object,
@@ -105,12 +109,12 @@ TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
   ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
     return findNode(root, QStringLiteral("list item"), row) != nullptr;
   }));
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 2; }, 10s));
+  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 2; }, kPatience));
 
   ASSERT_TRUE(reader_->doAction(
       findNode(tree(), QStringLiteral("push button"), QStringLiteral("刷新"))->object,
       QStringLiteral("Press")));
-  EXPECT_TRUE(spinUntil([&] { return server_.requestCount() == 3; }, 10s));
+  EXPECT_TRUE(spinUntil([&] { return server_.requestCount() == 3; }, kPatience));
 
   ASSERT_TRUE(reader_->doAction(
       findNode(tree(), QStringLiteral("push button"), QStringLiteral("设置"))->object,
@@ -128,7 +132,7 @@ TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
   ASSERT_TRUE(reader_->doAction(
       findNode(settings, QStringLiteral("push button"), QStringLiteral("测试连接"))->object,
       QStringLiteral("Press")));
-  EXPECT_TRUE(spinUntil([&] { return server_.requestCount() == 4; }, 10s));
+  EXPECT_TRUE(spinUntil([&] { return server_.requestCount() == 4; }, kPatience));
 }
 
 TEST_F(AccessibilityBusTest, AFailureIsAnnouncedAsItAppears) {
@@ -154,7 +158,7 @@ TEST_F(AccessibilityBusTest, AFailureIsAnnouncedAsItAppears) {
         }
         return announced.contains(QStringLiteral("notification 服务器返回 404"));
       },
-      10s);
+      kPatience);
   EXPECT_EQ(announced.count(QStringLiteral("notification 服务器返回 404")), 1)
       << announced.join(u'\n').toStdString();
 }

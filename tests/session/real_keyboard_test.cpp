@@ -23,6 +23,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long the app may take to do what it was asked, on a machine running many builds at once
+// or under the sanitizers; a test waits only until it is done.
+constexpr auto kPatience = 30s;
+
 const std::vector<DiaryEntryFields> kEntries = {
     {"fix", "wren", "2024-01-05", "星期几的问题修好了", {"找到原因"}, {}, ""},
     {"ship", "kpm", "2024-01-05", "发布", {}, {}, ""},
@@ -39,7 +43,7 @@ class RealKeyboardTest : public ::testing::Test {
     app_ = std::make_unique<AppProcess>(bus_->environment(),
                                         server_.url(QStringLiteral("/qn/diary/api")));
     reader_ = std::make_unique<AtspiClient>(bus_->accessibilityAddress());
-    const std::optional<AtspiObject> application = reader_->application(app_->pid(), 15s);
+    const std::optional<AtspiObject> application = reader_->application(app_->pid(), kPatience);
     ASSERT_TRUE(application) << app_->output().toStdString();
     application_ = *application;
     const std::optional<QString> window = x11_.waitForWindowOf(app_->pid());
@@ -49,7 +53,7 @@ class RealKeyboardTest : public ::testing::Test {
     ASSERT_TRUE(waitForTree([](const AtspiNode& root) {
       return findNode(root, QStringLiteral("list item"), QStringLiteral("KPM，发布")) != nullptr;
     }));
-    ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+    ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, kPatience));
     x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
   }
 
@@ -57,7 +61,7 @@ class RealKeyboardTest : public ::testing::Test {
   void press(const QString& keys) { x11_.xdotool({QStringLiteral("key"), keys}); }
 
   bool waitForTree(const std::function<bool(const AtspiNode&)>& ready) {
-    return spinUntil([&] { return ready(reader_->read(application_)); }, 10s);
+    return spinUntil([&] { return ready(reader_->read(application_)); }, kPatience);
   }
   // The control that has the focus, as a reader names it: the last focused object in reading
   // order (the ones around it that hold the focus come before it).
@@ -80,7 +84,7 @@ class RealKeyboardTest : public ::testing::Test {
           now = focused();
           return now == name;
         },
-        5s);
+        kPatience);
     return now;
   }
   bool sheetShown() {
@@ -115,7 +119,7 @@ TEST_F(RealKeyboardTest, TabGoesThroughTheControlsInReadingOrderAndShiftTabBack)
   // In the sheet, round its three controls and no further.
   ASSERT_EQ(focusAfter(QStringLiteral("Tab"), QStringLiteral("设置")), "设置");
   press(QStringLiteral("Return"));
-  ASSERT_TRUE(spinUntil([&] { return sheetShown(); }, 10s));
+  ASSERT_TRUE(spinUntil([&] { return sheetShown(); }, kPatience));
   QStringList inSheet;
   for (const QString& name : {QStringLiteral("完成"), QStringLiteral("服务器地址"),
                               QStringLiteral("测试连接"), QStringLiteral("完成")}) {
@@ -151,10 +155,10 @@ class RealCommandKeyTest : public RealKeyboardTest,
                            public ::testing::WithParamInterface<CommandCase> {
  public:
   bool requested(int count) {
-    return spinUntil([&] { return server_.requestCount() == count; }, 10s);
+    return spinUntil([&] { return server_.requestCount() == count; }, kPatience);
   }
   bool exitedCleanly() {
-    return app_->waitForExit(10s) && !app_->crashed() && app_->exitCode() == 0;
+    return app_->waitForExit(kPatience) && !app_->crashed() && app_->exitCode() == 0;
   }
   using RealKeyboardTest::press;
   using RealKeyboardTest::sheetShown;
@@ -174,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"CtrlCommaOpensTheSettingsAndEscapeClosesThem",
                                   QStringLiteral("ctrl+comma"),
                                   [](RealCommandKeyTest& t) {
-                                    if (!spinUntil([&] { return t.sheetShown(); }, 10s))
+                                    if (!spinUntil([&] { return t.sheetShown(); }, kPatience))
                                       return false;
                                     t.press(QStringLiteral("Escape"));
-                                    return spinUntil([&] { return !t.sheetShown(); }, 10s);
+                                    return spinUntil([&] { return !t.sheetShown(); }, kPatience);
                                   }},
                       CommandCase{"CtrlWClosesTheWindowAndSoEndsTheApp", QStringLiteral("ctrl+w"),
                                   [](RealCommandKeyTest& t) { return t.exitedCleanly(); }},

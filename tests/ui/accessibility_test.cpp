@@ -31,7 +31,7 @@ class AccessibilityTest : public ScreenTest {
   // Opens the window; the accessibility bridge is up once Qt has found the bus.
   ScreenHarness& openReadable() {
     ScreenHarness& harness = open();
-    EXPECT_TRUE(ScreenHarness::spinUntil([] { return QAccessible::isActive(); }, 10s))
+    EXPECT_TRUE(ScreenHarness::spinUntil([] { return QAccessible::isActive(); }, 30s))
         << "Qt's accessibility bridge did not come up";
     return harness;
   }
