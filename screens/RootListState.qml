@@ -66,12 +66,13 @@ Item {
             } else if (event.key === Qt.Key_End) {
                 currentIndex = count - 1
                 positionViewAtEnd()
-            }
-            else if (event.key === Qt.Key_PageDown)
+            } else if (event.key === Qt.Key_PageDown) {
                 currentIndex = Math.min(count - 1, currentIndex + rowsInSight)
-            else if (event.key === Qt.Key_PageUp)
+            } else if (event.key === Qt.Key_PageUp) {
                 currentIndex = Math.max(0, currentIndex - rowsInSight)
-            else event.accepted = false
+            } else {
+                event.accepted = false
+            }
         }
         // The row the keys moved to comes into sight; a refresh's new rows move nothing.
         onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
