@@ -22,8 +22,9 @@ class EntryPresentation {
   Q_PROPERTY(QString date READ date CONSTANT)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString body READ body CONSTANT)
-  Q_PROPERTY(QStringList done READ done CONSTANT)
-  Q_PROPERTY(QStringList problems READ problems CONSTANT)
+  // QList<QString> is QStringList; so spelled, QML's tools see the list<string> a section takes.
+  Q_PROPERTY(QList<QString> done READ done CONSTANT)
+  Q_PROPERTY(QList<QString> problems READ problems CONSTANT)
   Q_PROPERTY(bool hasDone READ hasDone CONSTANT)
   Q_PROPERTY(bool hasProblems READ hasProblems CONSTANT)
   Q_PROPERTY(bool hasBody READ hasBody CONSTANT)
