@@ -15,7 +15,7 @@ Window {
     color: Styles.groupedBackground
 
     Shortcut {
-        sequences: [StandardKey.New]
+        sequences: CommandKeys.newWindow
         onActivated: window.windowGroup.openWindow()
     }
 

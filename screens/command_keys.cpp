@@ -13,6 +13,8 @@ QStringList portable(const QList<QKeySequence>& sequences) {
   return texts;
 }
 
+QVariantList sequences(const QStringList& texts) { return {texts.cbegin(), texts.cend()}; }
+
 }  // namespace
 
 QStringList withUsualKeys(const QList<QKeySequence>& platform, const QList<QKeySequence>& usual) {
@@ -24,24 +26,28 @@ QStringList orFallbackKey(const QList<QKeySequence>& platform, const QKeySequenc
   return own.isEmpty() ? portable({fallback}) : own;
 }
 
-QStringList CommandKeys::refresh() {
-  return withUsualKeys(QKeySequence::keyBindings(QKeySequence::Refresh),
-                       {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+QVariantList CommandKeys::refresh() {
+  return sequences(withUsualKeys(QKeySequence::keyBindings(QKeySequence::Refresh),
+                                 {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}));
 }
 
-QStringList CommandKeys::preferences() {
-  return orFallbackKey(QKeySequence::keyBindings(QKeySequence::Preferences),
-                       QKeySequence(Qt::CTRL | Qt::Key_Comma));
+QVariantList CommandKeys::preferences() {
+  return sequences(orFallbackKey(QKeySequence::keyBindings(QKeySequence::Preferences),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Comma)));
 }
 
-QStringList CommandKeys::quit() {
-  return withUsualKeys(QKeySequence::keyBindings(QKeySequence::Quit),
-                       {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+QVariantList CommandKeys::quit() {
+  return sequences(withUsualKeys(QKeySequence::keyBindings(QKeySequence::Quit),
+                                 {QKeySequence(Qt::CTRL | Qt::Key_Q)}));
 }
 
-QStringList CommandKeys::close() {
-  return withUsualKeys(QKeySequence::keyBindings(QKeySequence::Close),
-                       {QKeySequence(Qt::CTRL | Qt::Key_W)});
+QVariantList CommandKeys::close() {
+  return sequences(withUsualKeys(QKeySequence::keyBindings(QKeySequence::Close),
+                                 {QKeySequence(Qt::CTRL | Qt::Key_W)}));
+}
+
+QVariantList CommandKeys::newWindow() {
+  return sequences(portable(QKeySequence::keyBindings(QKeySequence::New)));
 }
 
 }  // namespace quillnest

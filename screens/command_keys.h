@@ -1,13 +1,15 @@
 #pragma once
 // The keys of the app's commands, as a desktop user expects them: the platform's own for each
 // (its standard key sequences), with the usual desktop ones added. Refresh is F5 and Ctrl+R,
-// preferences Ctrl+, where the platform names none, quit Ctrl+Q, close the window Ctrl+W. Each
-// is a list of sequences in the text that Shortcut takes, every sequence once.
+// preferences Ctrl+, where the platform names none, quit Ctrl+Q, close the window Ctrl+W; a new
+// window is the platform's own alone. Each is a list of sequences in the text that Shortcut
+// takes, every sequence once, handed over as the list of variants its `sequences` is.
 
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quillnest {
@@ -21,18 +23,20 @@ class CommandKeys : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QStringList refresh READ refresh CONSTANT)
-  Q_PROPERTY(QStringList preferences READ preferences CONSTANT)
-  Q_PROPERTY(QStringList quit READ quit CONSTANT)
-  Q_PROPERTY(QStringList close READ close CONSTANT)
+  Q_PROPERTY(QVariantList refresh READ refresh CONSTANT)
+  Q_PROPERTY(QVariantList preferences READ preferences CONSTANT)
+  Q_PROPERTY(QVariantList quit READ quit CONSTANT)
+  Q_PROPERTY(QVariantList close READ close CONSTANT)
+  Q_PROPERTY(QVariantList newWindow READ newWindow CONSTANT)
 
  public:
   using QObject::QObject;
 
-  static QStringList refresh();
-  static QStringList preferences();
-  static QStringList quit();
-  static QStringList close();
+  static QVariantList refresh();
+  static QVariantList preferences();
+  static QVariantList quit();
+  static QVariantList close();
+  static QVariantList newWindow();
 };
 
 }  // namespace quillnest
