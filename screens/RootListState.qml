@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Quillnest
@@ -23,6 +24,10 @@ Item {
     readonly property real columnWidth: ReadableColumn.width(width)
     readonly property real columnInset: ReadableColumn.inset(width)
     readonly property int indicatorRoom: 56
+
+    RootListHeadings {
+        id: headings
+    }
 
     // The rows and the day headings, read in the order they are shown.
     ReadingOrder {
@@ -86,44 +91,10 @@ Item {
             function onFinished() { list.returnToBounds() }
         }
 
-        header: Item {
-            width: ListView.view.width
-            height: Styles.largeTitleHeight
-
-            LargeTitle {
-                objectName: "largeTitle"
-                x: listState.columnInset + Styles.listInset
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 6
-                text: "日记"
-            }
-        }
-
+        header: headings.largeTitle
         section.property: "day"
         section.criteria: ViewSection.FullString
-        section.delegate: Item {
-            required property string section
-            width: ListView.view.width
-            height: heading.implicitHeight + 22
-
-            Text {
-                id: heading
-                objectName: "dayHeading"
-                x: listState.columnInset + Styles.listInset + Styles.cellPadding
-                width: listState.columnWidth - 2 * (Styles.listInset + Styles.cellPadding)
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 7
-                text: DiaryFormatter.prettyDate(parent.section)
-                textFormat: Text.PlainText
-                // Whole at any text size: a heading too long for one line goes on to the next.
-                wrapMode: Text.Wrap
-                font.pixelSize: Styles.subheadline
-                font.weight: Font.DemiBold
-                color: Styles.secondaryLabel
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
-        }
+        section.delegate: headings.day
 
         delegate: ControlItem {
             id: cell
