@@ -12,11 +12,6 @@ Item {
 
     property bool showSettings: false
 
-    RootState {
-        id: screenState
-        store: DiaryStore
-    }
-
     NavigationStack {
         id: navigation
         objectName: "rootNavigation"
@@ -72,6 +67,11 @@ Item {
             }
 
             color: Styles.groupedBackground
+
+            RootState {
+                id: screenState
+                store: DiaryStore
+            }
 
             AppearanceTask {
                 id: appearance

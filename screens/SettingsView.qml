@@ -8,12 +8,6 @@ import Quillnest
 SheetContent {
     id: settings
 
-    AppStorage {
-        id: apiBase
-        key: ApiBaseSettingInfo.key
-        builtInDefault: ApiBaseSettingInfo.builtInDefault
-    }
-
     NavigationStack {
         anchors.fill: parent
         initialPage: Component {
@@ -31,6 +25,12 @@ SheetContent {
                 }
 
                 color: "transparent"
+
+                AppStorage {
+                    id: apiBase
+                    key: ApiBaseSettingInfo.key
+                    builtInDefault: ApiBaseSettingInfo.builtInDefault
+                }
 
                 Flickable {
                     id: form
