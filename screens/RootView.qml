@@ -35,13 +35,16 @@ Item {
             inlineTitleVisible: shownList !== null && shownList.titleScrolledAway
             barSeparatorVisible: inlineTitleVisible
             barBackground: Styles.groupedBackground
+            // The bar's items and the page's states are built by Loaders, which in Qt 6.4 cannot
+            // build a component bound to this file: the ids they read here are found at run
+            // time, where qmllint cannot follow them (docs/qml-lint.md).
             barLeading: Component {
                 BarButton {
                     id: refreshButton
                     objectName: "refreshButton"
                     symbol: "arrow.clockwise"
                     Accessible.name: "刷新"
-                    enabled: screenState.reloadEnabled
+                    enabled: screenState.reloadEnabled // qmllint disable unqualified
                     onClicked: DiaryStore.startRefresh()
                     // F5 and Ctrl+R press the button: where it is, and as long as it is enabled.
                     Shortcut {
@@ -57,7 +60,7 @@ Item {
                     objectName: "settingsButton"
                     symbol: "gearshape"
                     Accessible.name: "设置"
-                    onClicked: root.showSettings = true
+                    onClicked: root.showSettings = true // qmllint disable unqualified
                     Shortcut {
                         sequences: CommandKeys.preferences
                         enabled: settingsButton.enabled
@@ -111,13 +114,13 @@ Item {
             }
             Component {
                 id: emptyState
-                RootEmptyState { rootState: screenState }
+                RootEmptyState { rootState: screenState } // qmllint disable unqualified
             }
             Component {
                 id: listState
                 RootListState {
-                    rootState: screenState
-                    refreshAction: pull
+                    rootState: screenState // qmllint disable unqualified
+                    refreshAction: pull // qmllint disable unqualified
                     onEntryChosen: entry => navigation.push(detailDestination, { entry: entry })
                 }
             }

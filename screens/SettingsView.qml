@@ -16,11 +16,13 @@ SheetContent {
                 // The sheet draws the background, with its rounded corners.
                 barBackground: "transparent"
                 barSeparatorVisible: form.contentY > 0
+                // Built by the bar's Loader, which in Qt 6.4 cannot build a component bound to
+                // this file: qmllint cannot follow the id it reads (docs/qml-lint.md).
                 barTrailing: Component {
                     BarButton {
                         objectName: "doneButton"
                         text: "完成"
-                        onClicked: settings.dismissRequested()
+                        onClicked: settings.dismissRequested() // qmllint disable unqualified
                     }
                 }
 

@@ -6,7 +6,8 @@ import Quillnest
 // scheme and at the user's text size (Appearance).
 QtObject {
     // The application's font (app_look.h), for the controls that do not take it by themselves.
-    readonly property string fontFamily: Qt.application.font.family
+    // Qt Quick's application object has a font; qmllint 6.4 knows only QtQml's, which has none.
+    readonly property string fontFamily: Qt.application.font.family // qmllint disable type
 
     // Text styles: pixel sizes (device-independent) at the user's text size, each its default
     // size times the platform's factor, to the nearest whole point.
