@@ -36,7 +36,7 @@ Item {
         canGoBack: navigation.canGoBack
         backTitle: {
             if (!navigation.canGoBack) return ""
-            const previous = pages.get(pages.depth - 2, T.StackView.DontLoad)
+            const previous = pages.get(pages.depth - 2, T.StackView.DontLoad) as NavigationPage
             return previous ? previous.navigationTitle : ""
         }
         onBackClicked: navigation.pop()
