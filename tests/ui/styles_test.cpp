@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quillnest::testing {
 namespace {
@@ -71,44 +72,48 @@ TEST_P(StyleColourTest, IsThePlatformsColourOfTheScheme) {
   EXPECT_NEAR(colour.alphaF(), expected.alphaF(), 0.5 / 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, StyleColourTest,
-    ::testing::Values(ColourCase{ColorScheme::Light, "groupedBackground", QColor("#F2F2F7")},
-                      ColourCase{ColorScheme::Light, "cellBackground", QColor("#FFFFFF")},
-                      ColourCase{ColorScheme::Light, "background", QColor("#FFFFFF")},
-                      ColourCase{ColorScheme::Light, "elevatedGroupedBackground",
-                                 QColor("#F2F2F7")},
-                      ColourCase{ColorScheme::Light, "elevatedCellBackground", QColor("#FFFFFF")},
-                      ColourCase{ColorScheme::Light, "label", QColor("#000000")},
-                      ColourCase{ColorScheme::Light, "secondaryLabel", rgba(60, 60, 67, 0.6)},
-                      ColourCase{ColorScheme::Light, "tertiaryLabel", rgba(60, 60, 67, 0.3)},
-                      ColourCase{ColorScheme::Light, "separator", rgba(60, 60, 67, 0.29)},
-                      ColourCase{ColorScheme::Light, "red", QColor("#FF3B30")},
-                      ColourCase{ColorScheme::Light, "green", QColor("#34C759")},
-                      ColourCase{ColorScheme::Light, "orange", QColor("#FF9500")},
-                      ColourCase{ColorScheme::Light, "tint", QColor("#007AFF")},
-                      ColourCase{ColorScheme::Light, "white", QColor("#FFFFFF")},
-                      ColourCase{ColorScheme::Light, "cellPressed", QColor("#D1D1D6")},
-                      ColourCase{ColorScheme::Light, "dimming", rgba(0, 0, 0, 0.4)},
-                      ColourCase{ColorScheme::Dark, "groupedBackground", QColor("#000000")},
-                      ColourCase{ColorScheme::Dark, "cellBackground", QColor("#1C1C1E")},
-                      ColourCase{ColorScheme::Dark, "background", QColor("#000000")},
-                      ColourCase{ColorScheme::Dark, "elevatedGroupedBackground", QColor("#1C1C1E")},
-                      ColourCase{ColorScheme::Dark, "elevatedCellBackground", QColor("#2C2C2E")},
-                      ColourCase{ColorScheme::Dark, "label", QColor("#FFFFFF")},
-                      ColourCase{ColorScheme::Dark, "secondaryLabel", rgba(235, 235, 245, 0.6)},
-                      ColourCase{ColorScheme::Dark, "tertiaryLabel", rgba(235, 235, 245, 0.3)},
-                      ColourCase{ColorScheme::Dark, "separator", rgba(84, 84, 88, 0.6)},
-                      ColourCase{ColorScheme::Dark, "red", QColor("#FF453A")},
-                      ColourCase{ColorScheme::Dark, "green", QColor("#30D158")},
-                      ColourCase{ColorScheme::Dark, "orange", QColor("#FF9F0A")},
-                      ColourCase{ColorScheme::Dark, "tint", QColor("#0A84FF")},
-                      ColourCase{ColorScheme::Dark, "white", QColor("#FFFFFF")},
-                      ColourCase{ColorScheme::Dark, "cellPressed", QColor("#3A3A3C")},
-                      ColourCase{ColorScheme::Dark, "dimming", rgba(0, 0, 0, 0.4)}),
-    [](const ::testing::TestParamInfo<ColourCase>& info) {
-      return schemeName(info.param.scheme) + "_" + info.param.name;
-    });
+// The palette: each colour in the light scheme and in the dark one.
+struct PaletteColour {
+  const char* name;
+  QColor light;
+  QColor dark;
+};
+
+const PaletteColour kPalette[] = {
+    {"groupedBackground", QColor("#F2F2F7"), QColor("#000000")},
+    {"cellBackground", QColor("#FFFFFF"), QColor("#1C1C1E")},
+    {"background", QColor("#FFFFFF"), QColor("#000000")},
+    {"elevatedGroupedBackground", QColor("#F2F2F7"), QColor("#1C1C1E")},
+    {"elevatedCellBackground", QColor("#FFFFFF"), QColor("#2C2C2E")},
+    {"label", QColor("#000000"), QColor("#FFFFFF")},
+    {"secondaryLabel", rgba(60, 60, 67, 0.6), rgba(235, 235, 245, 0.6)},
+    {"tertiaryLabel", rgba(60, 60, 67, 0.3), rgba(235, 235, 245, 0.3)},
+    {"separator", rgba(60, 60, 67, 0.29), rgba(84, 84, 88, 0.6)},
+    {"red", QColor("#FF3B30"), QColor("#FF453A")},
+    {"green", QColor("#34C759"), QColor("#30D158")},
+    {"orange", QColor("#FF9500"), QColor("#FF9F0A")},
+    {"tint", QColor("#007AFF"), QColor("#0A84FF")},
+    {"white", QColor("#FFFFFF"), QColor("#FFFFFF")},
+    {"cellPressed", QColor("#D1D1D6"), QColor("#3A3A3C")},
+    {"dimming", rgba(0, 0, 0, 0.4), rgba(0, 0, 0, 0.4)},
+};
+
+// Every colour of the palette in the light scheme, then every one in the dark scheme.
+std::vector<ColourCase> colourCases() {
+  std::vector<ColourCase> cases;
+  for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+    for (const PaletteColour& colour : kPalette) {
+      cases.push_back(
+          {scheme, colour.name, scheme == ColorScheme::Dark ? colour.dark : colour.light});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, StyleColourTest, ::testing::ValuesIn(colourCases()),
+                         [](const ::testing::TestParamInfo<ColourCase>& info) {
+                           return schemeName(info.param.scheme) + "_" + info.param.name;
+                         });
 
 // The text styles, in this order.
 constexpr std::array kTextStyles = {"title2",      "title3",   "headline", "body",
