@@ -43,6 +43,14 @@ class LiveAppearanceTest : public ScreenTest {
                                                     bus_.connect(QStringLiteral("app")));
     ASSERT_TRUE(ScreenHarness::spinUntil([&] { return follower_->portalAnswered(); }));
   }
+  // The app follows the portal from now on; then its window opens over a diary of one entry.
+  void followAndOpen() {
+    ASSERT_NO_FATAL_FAILURE(follow());
+    serveFeed({{"one", "wren", "2026-12-08", "标题", {"x"}, {"y"}, ""}});
+    open();
+    ASSERT_TRUE(waitIdle());
+    ScreenHarness::settle();
+  }
 
   // The colour drawn at `item`'s point (x, y), in the window as it is now.
   QColor drawnAt(QQuickItem* item, QPointF point) {
@@ -62,11 +70,7 @@ class LiveAppearanceTest : public ScreenTest {
 
 TEST_F(LiveAppearanceTest, TheOpenWindowTurnsDarkAndLightAgainWithThePortal) {
   portal_->set(kAppearance, kColorScheme, 2u);
-  follow();
-  serveFeed({{"one", "wren", "2026-12-08", "标题", {"x"}, {"y"}, ""}});
-  open();
-  ASSERT_TRUE(waitIdle());
-  ScreenHarness::settle();
+  ASSERT_NO_FATAL_FAILURE(followAndOpen());
 
   QQuickItem* row = shown("diaryRow");
   QQuickItem* list = shown("diaryList");
@@ -96,11 +100,7 @@ TEST_F(LiveAppearanceTest, TheOpenWindowTurnsDarkAndLightAgainWithThePortal) {
 
 TEST_F(LiveAppearanceTest, TheOpenWindowsTextAndRowsGrowWithTheDesktopsTextSize) {
   portal_->set(kGnome, kTextScalingFactor, 1.0);
-  follow();
-  serveFeed({{"one", "wren", "2026-12-08", "标题", {"x"}, {"y"}, ""}});
-  open();
-  ASSERT_TRUE(waitIdle());
-  ScreenHarness::settle();
+  ASSERT_NO_FATAL_FAILURE(followAndOpen());
   QQuickItem* row = shown("diaryRow");
   QQuickItem* name = shown("rowName");
   const double rowHeight = row->height();
