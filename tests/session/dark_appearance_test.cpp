@@ -4,6 +4,7 @@
 
 #include "tests/session/app_process.h"
 #include "tests/session/display_server.h"
+#include "tests/session/sample_diary.h"
 #include "tests/testkit/fake_desktop_portal.h"
 #include "tests/testkit/local_http_server.h"
 #include "tests/testkit/private_session_bus.h"
@@ -30,8 +31,7 @@ class DarkAppearanceTest : public ::testing::Test {
   void SetUp() override {
     if (!x11_.failure().isEmpty()) GTEST_SKIP() << x11_.failure().toStdString();
     if (!bus_.failure().isEmpty()) GTEST_SKIP() << bus_.failure().toStdString();
-    server_.setHandler([feed = readFile(sourcePath(QStringLiteral("samples/diary.json")))](
-                           const ServedRequest&) { return ScriptedReply::ok(feed); });
+    serveSampleDiary(server_);
   }
 
   // A point in the middle of the app's navigation bar, between its two buttons, in screen

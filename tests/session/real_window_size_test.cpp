@@ -4,6 +4,7 @@
 
 #include "tests/session/app_process.h"
 #include "tests/session/display_server.h"
+#include "tests/session/sample_diary.h"
 #include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
@@ -37,8 +38,7 @@ class RealWindowSizeTest : public ::testing::TestWithParam<ScreenCase> {
 
   void SetUp() override {
     if (!x11_.failure().isEmpty()) GTEST_SKIP() << x11_.failure().toStdString();
-    server_.setHandler([feed = readFile(sourcePath(QStringLiteral("samples/diary.json")))](
-                           const ServedRequest&) { return ScriptedReply::ok(feed); });
+    serveSampleDiary(server_);
   }
 
   X11Session x11_;

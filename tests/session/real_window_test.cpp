@@ -3,6 +3,7 @@
 
 #include "tests/session/app_process.h"
 #include "tests/session/display_server.h"
+#include "tests/session/sample_diary.h"
 #include "tests/testkit/local_http_server.h"
 #include "tests/testkit/private_session_bus.h"
 #include "tests/testkit/test_support.h"
@@ -55,8 +56,7 @@ class RealWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!x11_.failure().isEmpty()) GTEST_SKIP() << x11_.failure().toStdString();
-    server_.setHandler([feed = readFile(sourcePath(QStringLiteral("samples/diary.json")))](
-                           const ServedRequest&) { return ScriptedReply::ok(feed); });
+    serveSampleDiary(server_);
   }
 
   // The app's shown top-level windows; nothing when the listing failed, as it does now and
@@ -156,13 +156,12 @@ TEST_F(RealWindowTest, ASecondStartOpensAWindowInTheRunningAppAndEnds) {
   QProcessEnvironment environment = x11_.environment();
   environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
   // The first refresh takes three seconds: the new window's root comes into view during it.
-  server_.setHandler(
-      [feed = readFile(sourcePath(QStringLiteral("samples/diary.json")))](const ServedRequest&) {
-        ScriptedReply reply = ScriptedReply::ok(feed);
-        reply.pieceSize = feed.size() / 10 + 1;
-        reply.pieceInterval = 300ms;
-        return reply;
-      });
+  server_.setHandler([feed = sampleDiary()](const ServedRequest&) {
+    ScriptedReply reply = ScriptedReply::ok(feed);
+    reply.pieceSize = feed.size() / 10 + 1;
+    reply.pieceInterval = 300ms;
+    return reply;
+  });
 
   AppProcess app(environment, server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> first = x11_.waitForWindowOf(app.pid());

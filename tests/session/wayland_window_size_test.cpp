@@ -5,6 +5,7 @@
 
 #include "tests/session/app_process.h"
 #include "tests/session/display_server.h"
+#include "tests/session/sample_diary.h"
 #include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
@@ -40,8 +41,7 @@ class WaylandWindowSizeTest : public ::testing::TestWithParam<OutputCase> {
 
   void SetUp() override {
     if (!wayland_.failure().isEmpty()) GTEST_SKIP() << wayland_.failure().toStdString();
-    server_.setHandler([feed = readFile(sourcePath(QStringLiteral("samples/diary.json")))](
-                           const ServedRequest&) { return ScriptedReply::ok(feed); });
+    serveSampleDiary(server_);
   }
 
   WaylandSession wayland_;

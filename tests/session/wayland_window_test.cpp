@@ -3,6 +3,7 @@
 
 #include "tests/session/app_process.h"
 #include "tests/session/display_server.h"
+#include "tests/session/sample_diary.h"
 #include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
@@ -23,8 +24,7 @@ class WaylandWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!wayland_.failure().isEmpty()) GTEST_SKIP() << wayland_.failure().toStdString();
-    server_.setHandler([feed = readFile(sourcePath(QStringLiteral("samples/diary.json")))](
-                           const ServedRequest&) { return ScriptedReply::ok(feed); });
+    serveSampleDiary(server_);
   }
 
   // The app's environment as a session gives it: the compositor's socket, and no platform
