@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 
 namespace quillnest {
 namespace {
@@ -202,5 +203,9 @@ void ScreenHarness::settle(std::chrono::milliseconds duration) {
 }
 
 QImage ScreenHarness::grab() { return window_ ? window_->grabWindow() : QImage(); }
+
+void PrintTo(ScreenHarness::Pointer pointer, std::ostream* out) {
+  *out << (pointer == ScreenHarness::Pointer::Mouse ? "Mouse" : "Touch");
+}
 
 }  // namespace quillnest

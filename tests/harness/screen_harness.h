@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iosfwd>
 #include <vector>
 
 class QQuickItem;
@@ -87,5 +88,9 @@ class ScreenHarness {
   QQmlApplicationEngine engine_;
   QPointer<QQuickWindow> window_;
 };
+
+// "Mouse" or "Touch": how tests name the cases they run with each (GoogleTest finds it by
+// argument-dependent lookup).
+void PrintTo(ScreenHarness::Pointer pointer, std::ostream* out);
 
 }  // namespace quillnest

@@ -8,15 +8,6 @@
 #include <functional>
 #include <string>
 
-namespace quillnest {
-
-// ctest lists each case with its printed parameter: its name, not its bytes.
-void PrintTo(ScreenHarness::Pointer pointer, std::ostream* out) {
-  *out << (pointer == ScreenHarness::Pointer::Mouse ? "Mouse" : "Touch");
-}
-
-}  // namespace quillnest
-
 namespace quillnest::testing {
 namespace {
 

@@ -171,7 +171,7 @@ TEST_P(DimmedStripTest, ATapOnItDismissesTheSheetAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Pointers, DimmedStripTest, ::testing::Values(Mouse, Touch),
                          [](const ::testing::TestParamInfo<ScreenHarness::Pointer>& info) {
-                           return info.param == Mouse ? "Mouse" : "Touch";
+                           return ::testing::PrintToString(info.param);
                          });
 
 }  // namespace
