@@ -1,12 +1,8 @@
 // The real app, as its own process, read and driven by a screen reader's side of AT-SPI on a
 // private accessibility bus: what Orca would meet and do.
 
-#include "tests/session/accessibility_bus.h"
-#include "tests/session/app_process.h"
-#include "tests/session/atspi_client.h"
-#include "tests/session/display_server.h"
+#include "tests/session/reader_session.h"
 #include "tests/testkit/entries.h"
-#include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,40 +12,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the app may take to do what it was asked, on a machine running many builds at once
-// or under the sanitizers; a test waits only until it is done.
-constexpr auto kPatience = 30s;
-
-class AccessibilityBusTest : public ::testing::Test {
+class AccessibilityBusTest : public ReaderSessionTest {
  protected:
   void SetUp() override {
-    if (!x11_.failure().isEmpty()) GTEST_SKIP() << x11_.failure().toStdString();
-    bus_ = std::make_unique<AccessibilityBus>(x11_.environment());
-    if (!bus_->failure().isEmpty()) GTEST_SKIP() << bus_->failure().toStdString();
     reply_ = ScriptedReply::ok(feedJson(readersDiary()));
-    server_.setHandler([this](const ServedRequest&) { return reply_; });
-    app_ = std::make_unique<AppProcess>(bus_->environment(),
-                                        server_.url(QStringLiteral("/qn/diary/api")));
-    reader_ = std::make_unique<AtspiClient>(bus_->accessibilityAddress());
-    ASSERT_TRUE(reader_->connected());
-    const std::optional<AtspiObject> found = reader_->application(app_->pid(), kPatience);
-    ASSERT_TRUE(found) << app_->output().toStdString();
-    application_ = *found;
+    ReaderSessionTest::SetUp();
   }
-
-  AtspiNode tree() { return reader_->read(application_); }
-  // Reads the tree until `ready` holds of it.
-  bool waitForTree(const std::function<bool(const AtspiNode&)>& ready) {
-    return spinUntil([&] { return ready(tree()); }, kPatience);
-  }
-
-  X11Session x11_;
-  std::unique_ptr<AccessibilityBus> bus_;
-  LocalHttpServer server_;
-  ScriptedReply reply_;
-  std::unique_ptr<AppProcess> app_;
-  std::unique_ptr<AtspiClient> reader_;
-  AtspiObject application_;
 };
 
 // The whole tree, as a reader walks it, once the list is there.

@@ -3,12 +3,8 @@
 // back from the server's requests, the process's exit, and the app's accessible tree, where a
 // screen reader also sees which control has the focus.
 
-#include "tests/session/accessibility_bus.h"
-#include "tests/session/app_process.h"
-#include "tests/session/atspi_client.h"
-#include "tests/session/display_server.h"
+#include "tests/session/reader_session.h"
 #include "tests/testkit/entries.h"
-#include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,29 +19,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the app may take to do what it was asked, on a machine running many builds at once
-// or under the sanitizers; a test waits only until it is done.
-constexpr auto kPatience = 30s;
-
 const std::vector<DiaryEntryFields> kEntries = {
     {"fix", "wren", "2024-01-05", "星期几的问题修好了", {"找到原因"}, {}, ""},
     {"ship", "kpm", "2024-01-05", "发布", {}, {}, ""},
 };
 
-class RealKeyboardTest : public ::testing::Test {
+class RealKeyboardTest : public ReaderSessionTest {
  protected:
   void SetUp() override {
-    if (!x11_.failure().isEmpty()) GTEST_SKIP() << x11_.failure().toStdString();
-    bus_ = std::make_unique<AccessibilityBus>(x11_.environment());
-    if (!bus_->failure().isEmpty()) GTEST_SKIP() << bus_->failure().toStdString();
-    server_.setHandler(
-        [feed = feedJson(kEntries)](const ServedRequest&) { return ScriptedReply::ok(feed); });
-    app_ = std::make_unique<AppProcess>(bus_->environment(),
-                                        server_.url(QStringLiteral("/qn/diary/api")));
-    reader_ = std::make_unique<AtspiClient>(bus_->accessibilityAddress());
-    const std::optional<AtspiObject> application = reader_->application(app_->pid(), kPatience);
-    ASSERT_TRUE(application) << app_->output().toStdString();
-    application_ = *application;
+    reply_ = ScriptedReply::ok(feedJson(kEntries));
+    ReaderSessionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::optional<QString> window = x11_.waitForWindowOf(app_->pid());
     ASSERT_TRUE(window);
     window_ = *window;
@@ -60,9 +44,6 @@ class RealKeyboardTest : public ::testing::Test {
   // Presses `keys` ("Tab", "ctrl+comma"...) on the keyboard, in the window that has the focus.
   void press(const QString& keys) { x11_.xdotool({QStringLiteral("key"), keys}); }
 
-  bool waitForTree(const std::function<bool(const AtspiNode&)>& ready) {
-    return spinUntil([&] { return ready(reader_->read(application_)); }, kPatience);
-  }
   // The control that has the focus, as a reader names it: the last focused object in reading
   // order (the ones around it that hold the focus come before it).
   QString focused() {
@@ -92,12 +73,6 @@ class RealKeyboardTest : public ::testing::Test {
                     QStringLiteral("服务器地址")) != nullptr;
   }
 
-  X11Session x11_;
-  std::unique_ptr<AccessibilityBus> bus_;
-  LocalHttpServer server_;
-  std::unique_ptr<AppProcess> app_;
-  std::unique_ptr<AtspiClient> reader_;
-  AtspiObject application_;
   QString window_;
 };
 
