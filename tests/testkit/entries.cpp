@@ -42,6 +42,14 @@ const std::vector<DiaryEntryFields>& readersDiary() {
   return entries;
 }
 
+const std::vector<DiaryEntryFields>& twoDayDiary() {
+  static const std::vector<DiaryEntryFields> entries = {
+      {"one", "wren", "2026-12-08", "第一条", {"x"}, {}, "正文"},
+      {"two", "kpm", "2026-12-07", "第二条", {}, {}, ""},
+  };
+  return entries;
+}
+
 QByteArray feedJson(const std::vector<DiaryEntryFields>& entries) {
   DiaryResponse feed;
   for (const DiaryEntryFields& fields : entries) feed.entries.emplace_back(fields);

@@ -20,6 +20,9 @@ std::vector<std::string> shapeOf(const std::vector<DayGroup>& groups);
 // A small diary for the screen reader tests: two days, three entries, whose rows show both
 // badges, no badge and one badge, and whose first entry has every section.
 const std::vector<DiaryEntryFields>& readersDiary();
+// A diary of two days, one entry on each: "one" (the newer, with a thing done and a body) and
+// "two", for the tests that go from the list to an entry and back.
+const std::vector<DiaryEntryFields>& twoDayDiary();
 // A feed holding `entries`, in this order.
 QByteArray feedJson(const std::vector<DiaryEntryFields>& entries);
 

@@ -14,10 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::vector<DiaryEntryFields> kEntries = {
-    {"one", "wren", "2026-12-08", "第一条", {"x"}, {}, "正文"},
-    {"two", "kpm", "2026-12-07", "第二条", {}, {}, ""},
-};
+const std::vector<DiaryEntryFields>& kEntries = twoDayDiary();
 
 class WindowsTest : public ScreenTest {
  protected:
