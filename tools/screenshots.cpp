@@ -21,6 +21,7 @@
 #include <QSize>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
@@ -50,6 +51,9 @@ constexpr char kShowcaseFeed[] = R"json({"entries": [
    "body": "明天找 kpm 要新证书。"}
 ]})json";
 
+// How long a scene waits for a state to come, in ms: far more than any takes.
+constexpr int kScreenWaitMs = 10'000;
+
 struct Context {
   ScriptedFeedServer& server;
   QString deadAddress;  // nothing listens there
@@ -60,7 +64,7 @@ void setApiBase(const QString& address) {
 }
 
 bool refreshed(ScreenHarness& screen) {
-  return ScreenHarness::spinUntil([&] { return !screen.store().loading(); });
+  return QTest::qWaitFor([&] { return !screen.store().loading(); }, kScreenWaitMs);
 }
 
 bool loaded(ScreenHarness& screen) { return refreshed(screen) && screen.store().hasEntries(); }
@@ -71,8 +75,8 @@ bool openEntry(ScreenHarness& screen, const QString& id) {
   for (QQuickItem* row : screen.findAll(QStringLiteral("diaryRow"))) {
     if (row->property("entry").value<EntryPresentation>().id() == id) {
       screen.tap(row);
-      const bool opened = ScreenHarness::spinUntil(
-          [&] { return screen.find(QStringLiteral("detailStack")) != nullptr; });
+      const bool opened = QTest::qWaitFor(
+          [&] { return screen.find(QStringLiteral("detailStack")) != nullptr; }, kScreenWaitMs);
       ScreenHarness::settle();
       return opened;
     }
@@ -82,8 +86,8 @@ bool openEntry(ScreenHarness& screen, const QString& id) {
 
 bool openSettings(ScreenHarness& screen) {
   screen.tap(screen.find(QStringLiteral("settingsButton")));
-  const bool opened = ScreenHarness::spinUntil(
-      [&] { return screen.find(QStringLiteral("apiBaseField")) != nullptr; });
+  const bool opened = QTest::qWaitFor(
+      [&] { return screen.find(QStringLiteral("apiBaseField")) != nullptr; }, kScreenWaitMs);
   ScreenHarness::settle();
   return opened;
 }
@@ -102,7 +106,7 @@ std::vector<Scene> scenes() {
   return {
       {"root-loading", "/hanging",
        [](ScreenHarness& screen, Context&) {
-         return ScreenHarness::spinUntil([&] { return screen.store().loading(); });
+         return QTest::qWaitFor([&] { return screen.store().loading(); }, kScreenWaitMs);
        }},
       {"root-empty", "/empty", [](ScreenHarness& screen, Context&) { return refreshed(screen); }},
       {"root-empty-error", nullptr,
@@ -127,7 +131,7 @@ std::vector<Scene> scenes() {
          QQuickItem* list = screen.find(QStringLiteral("diaryList"));
          if (list == nullptr) return false;
          screen.turnWheel(list->mapToScene(QPointF(list->width() / 2, list->height() / 2)), -80);
-         return ScreenHarness::spinUntil([&] { return list->property("atYEnd").toBool(); });
+         return QTest::qWaitFor([&] { return list->property("atYEnd").toBool(); }, kScreenWaitMs);
        }},
       {"wide-root-list", "/sample",
        [](ScreenHarness& screen, Context&) {
@@ -159,8 +163,8 @@ std::vector<Scene> scenes() {
          screen.pressKey(Qt::Key_A, Qt::ControlModifier);
          screen.type(context.deadAddress);
          if (!screen.tap(screen.find(QStringLiteral("testButton")))) return false;
-         return ScreenHarness::spinUntil(
-             [&] { return !screen.store().loading() && screen.store().hasError(); });
+         return QTest::qWaitFor(
+             [&] { return !screen.store().loading() && screen.store().hasError(); }, kScreenWaitMs);
        },
        true},
       {"long-title-and-unknown-author-rows", "/showcase",

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ Outcome runChecker(const QStringList& arguments, const QString& configHome,
   for (const auto& [name, value] : variables) environment.insert(name, value);
   checker.setProcessEnvironment(environment);
   checker.start(QStringLiteral(QUILLNEST_FEED_TOOL), arguments);
-  testing::spinUntil([&] { return checker.state() == QProcess::NotRunning; });
+  (void)QTest::qWaitFor([&] { return checker.state() == QProcess::NotRunning; },
+                        testing::kWaitLimitMs);
   return {checker.exitCode(), QString::fromUtf8(checker.readAllStandardOutput()),
           QString::fromUtf8(checker.readAllStandardError())};
 }

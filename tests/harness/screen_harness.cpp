@@ -1,13 +1,14 @@
 #include "tests/harness/screen_harness.h"
 
 #include "screens/window_fit.h"
-#include "tests/harness/event_waiting.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/qtestkeyboard.h>
 #include <QtTest/qtestmouse.h>
@@ -61,7 +62,7 @@ bool ScreenHarness::drive(QQuickWindow* window) {
   window_ = window;
   if (window_ == nullptr) return false;
   window_->requestActivate();
-  return spinUntil([this] { return QGuiApplication::focusWindow() == window_; });
+  return QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window_; }, 10'000);
 }
 
 // Items are reached through the visual tree (a pushed page is not a QObject child of the
@@ -194,12 +195,21 @@ void ScreenHarness::pressKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool ScreenHarness::spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  return processEventsUntil(done, limit);
+  if (done()) return true;
+  const QDeadlineTimer deadline(limit);
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done() || deadline.hasExpired()) loop.quit();
+  });
+  poll.start();
+  loop.exec();
+  return done();
 }
 
 void ScreenHarness::settle(std::chrono::milliseconds duration) {
-  const QDeadlineTimer deadline(duration);
-  spinUntil([&] { return deadline.hasExpired(); }, duration + std::chrono::seconds(1));
+  QTest::qWait(static_cast<int>(duration.count()));
 }
 
 QImage ScreenHarness::grab() { return window_ ? window_->grabWindow() : QImage(); }

@@ -75,7 +75,9 @@ class ScreenHarness {
   void type(const QString& text);
   void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-  // Processes events until `done()` holds or `limit` passes; returns whether it held.
+  // Processes events until `done()` holds or `limit` passes; returns whether it held. Tests
+  // wait with QTest::qWaitFor; this is for programs that time frames: its loop handles each
+  // event as it comes, where qWaitFor sleeps up to 10 ms between its turns.
   static bool spinUntil(const std::function<bool()>& done,
                         std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Processes events for `duration`: lets animations and transitions end.

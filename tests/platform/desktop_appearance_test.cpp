@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -127,10 +128,10 @@ class DesktopAppearanceTest : public ::testing::Test {
   void follow() {
     follower_ =
         std::make_unique<DesktopAppearance>(appearance_, bus_.connect(QStringLiteral("app")));
-    EXPECT_TRUE(spinUntil([&] { return follower_->portalAnswered(); }, 10s));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return follower_->portalAnswered(); }, 10'000));
   }
   bool becomes(ColorScheme scheme) {
-    return spinUntil([&] { return appearance_.colorScheme() == scheme; }, 10s);
+    return QTest::qWaitFor([&] { return appearance_.colorScheme() == scheme; }, 10'000);
   }
 
   PrivateSessionBus bus_;
@@ -220,7 +221,7 @@ TEST_F(DesktopAppearanceTest, KeepsThePortalsPreferenceWhenThePaletteChanges) {
   follow();
 
   useWindowColour(kDarkWindow);
-  spinUntil([] { return false; }, 100ms);
+  QTest::qWait(100);
   EXPECT_EQ(appearance_.colorScheme(), ColorScheme::Light);
 }
 
@@ -307,11 +308,11 @@ TEST_F(DesktopAppearanceTest, FollowsTheTextSizeAsTheDesktopChangesIt) {
   EXPECT_DOUBLE_EQ(appearance_.textScale(), 1.0);
 
   portal().set(kGnome, kTextScalingFactor, 2.0);
-  EXPECT_TRUE(spinUntil([&] { return appearance_.textScale() == 2.0; }, 10s));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return appearance_.textScale() == 2.0; }, 10'000));
   portal().set(kGnome, kFontName, QStringLiteral("Cantarell 16.5"));
-  EXPECT_TRUE(spinUntil([&] { return appearance_.textScale() == 3.0; }, 10s));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return appearance_.textScale() == 3.0; }, 10'000));
   portal().set(kGnome, kTextScalingFactor, 1.0);
-  EXPECT_TRUE(spinUntil([&] { return appearance_.textScale() == 1.5; }, 10s));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return appearance_.textScale() == 1.5; }, 10'000));
 }
 
 }  // namespace

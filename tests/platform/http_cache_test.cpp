@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ class HttpCacheTest : public ::testing::Test {
     QNetworkReply* reply = manager_.get(request);
     QByteArray body;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { body += reply->readAll(); });
-    EXPECT_TRUE(testing::spinUntil([&] { return reply->isFinished(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, testing::kWaitLimitMs));
     body += reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     HttpAnswer answer = cached.settle(*reply, HttpAnswer{status, body});

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@ using testing::LocalHttpServer;
 using testing::runToEnd;
 using testing::ScriptedReply;
 using testing::ServedRequest;
-using testing::spinUntil;
 using Kind = TransportFailure::Kind;
 
 using testing::closedPort;
@@ -170,11 +170,11 @@ TEST_F(HttpSessionTest, CancellingAbortsTheRequestInFlight) {
     ++completions;
   };
   const TaskHandle handle = fetchOnce().start();
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, testing::kWaitLimitMs));
   handle->cancel();
-  ASSERT_TRUE(spinUntil([&] { return handle->isFinished(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
   // Nothing else may come for the same request.
-  spinUntil([] { return false; }, 100ms);
+  QTest::qWait(100);
   EXPECT_EQ(completions, 1);
   ASSERT_TRUE(result);
   EXPECT_TRUE(isFailure(*result, Kind::Cancelled));
@@ -190,7 +190,7 @@ TEST_F(HttpSessionTest, AlreadyCancelledSendsNothing) {
   };
   const TaskHandle handle = fetchAfterAPause().start();
   handle->cancel();
-  ASSERT_TRUE(spinUntil([&] { return handle->isFinished(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
   ASSERT_TRUE(result);
   EXPECT_TRUE(isFailure(*result, Kind::Cancelled));
   EXPECT_EQ(server_.requestCount(), 0);

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST_F(HttpSessionTlsTest, ARequestCancelledWhileTheCertificatesLoadSendsNothing
   const TaskHandle handle = fetchOnce().start();
   EXPECT_FALSE(handle->isFinished());
   handle->cancel();
-  ASSERT_TRUE(testing::spinUntil([&] { return handle->isFinished(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
   ASSERT_TRUE(result && std::holds_alternative<TransportFailure>(*result));
   EXPECT_EQ(std::get<TransportFailure>(*result).kind, Kind::Cancelled);
   EXPECT_EQ(tlsServer_.requestCount(), 0);

@@ -2,6 +2,7 @@
 
 #include "tests/testkit/test_support.h"
 
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -14,7 +15,6 @@ namespace quillnest {
 namespace {
 
 using testing::runToEnd;
-using testing::spinUntil;
 
 // Completes on a later turn of the event loop with `value`.
 Task<int> later(int value) {
@@ -88,14 +88,14 @@ TEST(MainTask, CancellationReachesTheLeafOfTheChain) {
 
   handle->cancel();
   handle->cancel();
-  ASSERT_TRUE(spinUntil([&] { return handle->isFinished(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
   EXPECT_EQ(leaf.hookRuns, 1);
   EXPECT_TRUE(sawCancelled);
 }
 
 TEST(MainTask, CancellingAFinishedTaskDoesNothing) {
   const TaskHandle handle = later(1).start();
-  ASSERT_TRUE(spinUntil([&] { return handle->isFinished(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
   handle->cancel();
   EXPECT_FALSE(handle->isCancelled());
 }
@@ -105,7 +105,7 @@ TEST(MainTask, WhenFinishedCallsBackOnceAtTheEnd) {
   const TaskHandle handle = later(1).start();
   handle->whenFinished([&] { ++calls; });
   EXPECT_EQ(calls, 0);
-  ASSERT_TRUE(spinUntil([&] { return handle->isFinished(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
   EXPECT_EQ(calls, 1);
 
   handle->whenFinished([&] { calls += 10; });  // already over: at once

@@ -9,6 +9,8 @@
 #include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -268,7 +270,7 @@ TEST_F(HostileServerTest, TenThousandRefreshesWhileOneIsInFlightSendOneRequest) 
     store->startRefresh();
     if (call % 1000 == 0) QCoreApplication::processEvents();
   }
-  ASSERT_TRUE(testing::spinUntil([&] { return !store->loading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->loading(); }, testing::kWaitLimitMs));
   EXPECT_FALSE(store->error());
   EXPECT_EQ(slow.requestCount(), 1);
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,8 @@ TEST(SettingsFile, TheCheckerReadsADamagedFileWithoutFaltering) {
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome.path());
   checker.setProcessEnvironment(environment);
   checker.start(QStringLiteral(QUILLNEST_FEED_TOOL), QStringList());
-  ASSERT_TRUE(testing::spinUntil([&] { return checker.state() == QProcess::NotRunning; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return checker.state() == QProcess::NotRunning; },
+                              testing::kWaitLimitMs));
   EXPECT_EQ(checker.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(checker.exitCode(), 0);
   EXPECT_TRUE(

@@ -5,6 +5,8 @@
 #include "tests/testkit/entries.h"
 #include "tests/testkit/test_support.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace quillnest::testing {
@@ -17,6 +19,15 @@ class AccessibilityBusTest : public ReaderSessionTest {
   void SetUp() override {
     reply_ = ScriptedReply::ok(feedJson(readersDiary()));
     ReaderSessionTest::SetUp();
+  }
+  // Waits until the refresh under way has ended, which the refresh button shows: it is
+  // disabled while one runs. (That the server has its request says nothing of its answer.)
+  bool waitForRefreshToEnd() {
+    return waitForTree([](const AtspiNode& root) {
+      const AtspiNode* refresh =
+          findNode(root, QStringLiteral("push button"), QStringLiteral("刷新"));
+      return refresh != nullptr && !refresh->states.contains(QStringLiteral("disabled"));
+    });
   }
 };
 
@@ -45,7 +56,7 @@ TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
   ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
     return findNode(root, QStringLiteral("list item"), row) != nullptr;
   })) << render(tree()).toStdString();
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, kPatience));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
 
   // A row opens its entry, every text of it read in order; the keys go to the entry now.
   ASSERT_TRUE(reader_->doAction(findNode(tree(), QStringLiteral("list item"), row)->object,
@@ -77,12 +88,15 @@ TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
   ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
     return findNode(root, QStringLiteral("list item"), row) != nullptr;
   }));
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 2; }, kPatience));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 2; }, kWaitLimitMs));
+  ASSERT_TRUE(waitForRefreshToEnd()) << render(tree()).toStdString();
 
   ASSERT_TRUE(reader_->doAction(
       findNode(tree(), QStringLiteral("push button"), QStringLiteral("刷新"))->object,
       QStringLiteral("Press")));
-  EXPECT_TRUE(spinUntil([&] { return server_.requestCount() == 3; }, kPatience));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 3; }, kWaitLimitMs));
+  // Else the test button's refresh would find this one in flight and end at once.
+  ASSERT_TRUE(waitForRefreshToEnd()) << render(tree()).toStdString();
 
   ASSERT_TRUE(reader_->doAction(
       findNode(tree(), QStringLiteral("push button"), QStringLiteral("设置"))->object,
@@ -100,7 +114,7 @@ TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
   ASSERT_TRUE(reader_->doAction(
       findNode(settings, QStringLiteral("push button"), QStringLiteral("测试连接"))->object,
       QStringLiteral("Press")));
-  EXPECT_TRUE(spinUntil([&] { return server_.requestCount() == 4; }, kPatience));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 4; }, kWaitLimitMs));
 }
 
 TEST_F(AccessibilityBusTest, AFailureIsAnnouncedAsItAppears) {
@@ -116,7 +130,7 @@ TEST_F(AccessibilityBusTest, AFailureIsAnnouncedAsItAppears) {
 
   // What a reader speaks on the event: the role and name of the object that came to show.
   QStringList announced;
-  spinUntil(
+  (void)QTest::qWaitFor(
       [&] {
         announced.clear();
         for (const AtspiEvent& event : reader_->events()) {
@@ -126,7 +140,7 @@ TEST_F(AccessibilityBusTest, AFailureIsAnnouncedAsItAppears) {
         }
         return announced.contains(QStringLiteral("notification 服务器返回 404"));
       },
-      kPatience);
+      kWaitLimitMs);
   EXPECT_EQ(announced.count(QStringLiteral("notification 服务器返回 404")), 1)
       << announced.join(u'\n').toStdString();
 }

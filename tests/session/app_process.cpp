@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QTest>
 
 namespace quillnest::testing {
 
@@ -46,7 +47,8 @@ AppProcess::~AppProcess() {
 }
 
 bool AppProcess::waitForExit(std::chrono::milliseconds limit) {
-  return spinUntil([&] { return process_.state() == QProcess::NotRunning; }, limit);
+  return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; },
+                         static_cast<int>(limit.count()));
 }
 
 QString AppProcess::output() {

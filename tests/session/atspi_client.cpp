@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QTest>
 #include <QUuid>
 
 #include <utility>
@@ -109,7 +110,7 @@ QVariant AtspiClient::property(const AtspiObject& object, const QString& interfa
 std::optional<AtspiObject> AtspiClient::application(qint64 pid, std::chrono::milliseconds limit) {
   const AtspiObject desktop{kRegistry, QStringLiteral("/org/a11y/atspi/accessible/root")};
   std::optional<AtspiObject> found;
-  spinUntil(
+  (void)QTest::qWaitFor(
       [&] {
         for (const AtspiObject& candidate : children(desktop)) {
           QDBusMessage ask = QDBusMessage::createMethodCall(
@@ -124,7 +125,7 @@ std::optional<AtspiObject> AtspiClient::application(qint64 pid, std::chrono::mil
         }
         return false;
       },
-      limit);
+      static_cast<int>(limit.count()));
   return found;
 }
 

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ class DarkAppearanceTest : public ::testing::Test {
   // coordinates: the bar's background shows there.
   std::optional<QPoint> barPoint(const AppProcess& app) {
     std::optional<QString> geometry;
-    spinUntil(
+    (void)QTest::qWaitFor(
         [&] {
           const auto window =
               x11_.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -48,7 +49,7 @@ class DarkAppearanceTest : public ::testing::Test {
                                    window->trimmed().section(QLatin1Char('\n'), 0, 0)});
           return geometry.has_value();
         },
-        15s);
+        15'000);
     if (!geometry) return std::nullopt;
     int x = 0, y = 0, width = 0;
     for (const QString& line : geometry->split(QLatin1Char('\n'))) {
@@ -60,7 +61,7 @@ class DarkAppearanceTest : public ::testing::Test {
     return QPoint(x + width / 2, y + 22);
   }
   bool shows(QPoint point, const QColor& colour) {
-    return spinUntil([&] { return x11_.screenshot().pixelColor(point) == colour; }, 15s);
+    return QTest::qWaitFor([&] { return x11_.screenshot().pixelColor(point) == colour; }, 15'000);
   }
 
   X11Session x11_;
@@ -78,7 +79,7 @@ TEST_F(DarkAppearanceTest, TheRunningAppTurnsDarkAndBackWhenTheDesktopSaysSo) {
 
   const std::optional<QPoint> point = barPoint(app);
   ASSERT_TRUE(point) << app.output().toStdString();
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
   EXPECT_TRUE(shows(*point, QColor("#F2F2F7")));
   EXPECT_GE(portal.reads(), 1);
 

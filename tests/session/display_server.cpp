@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <QUuid>
 
@@ -168,15 +169,15 @@ QImage X11Session::settledScreenshot(std::chrono::milliseconds interval,
                                      std::chrono::milliseconds limit) const {
   QImage previous = screenshot();
   QImage current;
-  spinUntil(
+  (void)QTest::qWaitFor(
       [&] {
-        spinUntil([] { return false; }, interval);
+        QTest::qWait(static_cast<int>(interval.count()));
         current = screenshot();
         const bool settled = current == previous;
         previous = current;
         return settled;
       },
-      limit);
+      static_cast<int>(limit.count()));
   return current;
 }
 
@@ -185,7 +186,7 @@ std::optional<QString> X11Session::waitForWindowOf(qint64 pid,
   // The first sighting counts: while the window manager puts its frame round the window, the
   // window is unmapped for a moment and a second search can miss it.
   QString window;
-  spinUntil(
+  (void)QTest::qWaitFor(
       [&] {
         if (window.isEmpty()) {
           const std::optional<QString> found =
@@ -195,12 +196,12 @@ std::optional<QString> X11Session::waitForWindowOf(qint64 pid,
         }
         return !window.isEmpty();
       },
-      limit);
+      static_cast<int>(limit.count()));
   if (window.isEmpty()) return std::nullopt;
   if (!windowManager_) return window;
   // Keys and activation reach the window reliably only once the window manager has taken it
   // on: framed (it sets the frame's extents) and shown again inside the frame.
-  const bool managed = spinUntil(
+  const bool managed = QTest::qWaitFor(
       [&] {
         const std::optional<QString> extents =
             xprop({QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
@@ -210,7 +211,7 @@ std::optional<QString> X11Session::waitForWindowOf(qint64 pid,
                 environment(), std::chrono::seconds(5));
         return state && state->contains(QStringLiteral("IsViewable"));
       },
-      limit);
+      static_cast<int>(limit.count()));
   if (!managed) return std::nullopt;
   return window;
 }

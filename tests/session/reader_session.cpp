@@ -2,6 +2,8 @@
 
 #include "tests/testkit/test_support.h"
 
+#include <QTest>
+
 #include <optional>
 
 namespace quillnest::testing {
@@ -21,7 +23,7 @@ void ReaderSessionTest::SetUp() {
 }
 
 bool ReaderSessionTest::waitForTree(const std::function<bool(const AtspiNode&)>& ready) {
-  return spinUntil([&] { return ready(tree()); }, kPatience);
+  return QTest::qWaitFor([&] { return ready(tree()); }, kWaitLimitMs);
 }
 
 }  // namespace quillnest::testing

@@ -7,6 +7,8 @@
 #include "tests/testkit/entries.h"
 #include "tests/testkit/test_support.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,7 +39,7 @@ class RealKeyboardTest : public ReaderSessionTest {
     ASSERT_TRUE(waitForTree([](const AtspiNode& root) {
       return findNode(root, QStringLiteral("list item"), QStringLiteral("KPM，发布")) != nullptr;
     }));
-    ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, kPatience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
     x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
   }
 
@@ -60,12 +62,12 @@ class RealKeyboardTest : public ReaderSessionTest {
   QString focusAfter(const QString& keys, const QString& name) {
     press(keys);
     QString now;
-    spinUntil(
+    (void)QTest::qWaitFor(
         [&] {
           now = focused();
           return now == name;
         },
-        kPatience);
+        kWaitLimitMs);
     return now;
   }
   bool sheetShown() {
@@ -94,7 +96,7 @@ TEST_F(RealKeyboardTest, TabGoesThroughTheControlsInReadingOrderAndShiftTabBack)
   // In the sheet, round its three controls and no further.
   ASSERT_EQ(focusAfter(QStringLiteral("Tab"), QStringLiteral("设置")), "设置");
   press(QStringLiteral("Return"));
-  ASSERT_TRUE(spinUntil([&] { return sheetShown(); }, kPatience));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheetShown(); }, kWaitLimitMs));
   QStringList inSheet;
   for (const QString& name : {QStringLiteral("完成"), QStringLiteral("服务器地址"),
                               QStringLiteral("测试连接"), QStringLiteral("完成")}) {
@@ -130,7 +132,7 @@ class RealCommandKeyTest : public RealKeyboardTest,
                            public ::testing::WithParamInterface<CommandCase> {
  public:
   bool requested(int count) {
-    return spinUntil([&] { return server_.requestCount() == count; }, kPatience);
+    return QTest::qWaitFor([&] { return server_.requestCount() == count; }, kWaitLimitMs);
   }
   bool exitedCleanly() {
     return app_->waitForExit(kPatience) && !app_->crashed() && app_->exitCode() == 0;
@@ -146,22 +148,22 @@ TEST_P(RealCommandKeyTest, DoesWhatItSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, RealCommandKeyTest,
-    ::testing::Values(CommandCase{"F5Refreshes", QStringLiteral("F5"),
-                                  [](RealCommandKeyTest& t) { return t.requested(2); }},
-                      CommandCase{"CtrlRRefreshes", QStringLiteral("ctrl+r"),
-                                  [](RealCommandKeyTest& t) { return t.requested(2); }},
-                      CommandCase{"CtrlCommaOpensTheSettingsAndEscapeClosesThem",
-                                  QStringLiteral("ctrl+comma"),
-                                  [](RealCommandKeyTest& t) {
-                                    if (!spinUntil([&] { return t.sheetShown(); }, kPatience))
-                                      return false;
-                                    t.press(QStringLiteral("Escape"));
-                                    return spinUntil([&] { return !t.sheetShown(); }, kPatience);
-                                  }},
-                      CommandCase{"CtrlWClosesTheWindowAndSoEndsTheApp", QStringLiteral("ctrl+w"),
-                                  [](RealCommandKeyTest& t) { return t.exitedCleanly(); }},
-                      CommandCase{"CtrlQQuits", QStringLiteral("ctrl+q"),
-                                  [](RealCommandKeyTest& t) { return t.exitedCleanly(); }}),
+    ::testing::Values(
+        CommandCase{"F5Refreshes", QStringLiteral("F5"),
+                    [](RealCommandKeyTest& t) { return t.requested(2); }},
+        CommandCase{"CtrlRRefreshes", QStringLiteral("ctrl+r"),
+                    [](RealCommandKeyTest& t) { return t.requested(2); }},
+        CommandCase{"CtrlCommaOpensTheSettingsAndEscapeClosesThem", QStringLiteral("ctrl+comma"),
+                    [](RealCommandKeyTest& t) {
+                      if (!QTest::qWaitFor([&] { return t.sheetShown(); }, kWaitLimitMs))
+                        return false;
+                      t.press(QStringLiteral("Escape"));
+                      return QTest::qWaitFor([&] { return !t.sheetShown(); }, kWaitLimitMs);
+                    }},
+        CommandCase{"CtrlWClosesTheWindowAndSoEndsTheApp", QStringLiteral("ctrl+w"),
+                    [](RealCommandKeyTest& t) { return t.exitedCleanly(); }},
+        CommandCase{"CtrlQQuits", QStringLiteral("ctrl+q"),
+                    [](RealCommandKeyTest& t) { return t.exitedCleanly(); }}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 }  // namespace

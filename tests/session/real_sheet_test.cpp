@@ -9,6 +9,7 @@
 #include "tests/testkit/test_support.h"
 
 #include <QDir>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ class RealSheetTest : public ::testing::Test {
     const std::optional<QString> window = x11_.waitForWindowOf(app_->pid());
     ASSERT_TRUE(window) << app_->output().toStdString();
     window_ = *window;
-    ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
     inside_ = x11_.geometryOf(window_);
     ASSERT_FALSE(inside_.isEmpty());
   }

@@ -8,6 +8,8 @@
 #include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -50,7 +52,7 @@ TEST_P(RealWindowSizeTest, OpensWithItsFrameWithinTheScreenAndKeepsRunning) {
   AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> window = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(window) << app.output().toStdString();
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
   // Its size as the window manager settles it, after the frame has gone round it.
   x11_.settledScreenshot();
 
@@ -68,7 +70,7 @@ TEST_P(RealWindowSizeTest, OpensWithItsFrameWithinTheScreenAndKeepsRunning) {
   EXPECT_GE(inside.width(), std::min(320, c.screen.width() - frame.left() - frame.right()));
   EXPECT_LE(inside.width(), 390);
 
-  spinUntil([] { return false; }, 500ms);
+  QTest::qWait(500);
   EXPECT_TRUE(app.running()) << "exit " << app.exitCode() << (app.crashed() ? " (crashed) " : " ")
                              << app.output().toStdString();
   EXPECT_EQ(server_.requestCount(), 1);

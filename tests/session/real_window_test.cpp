@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -72,13 +73,13 @@ class RealWindowTest : public ::testing::Test {
   // The app's windows once it shows `count` of them, or nothing when it does not in time.
   std::optional<QStringList> waitForWindows(const AppProcess& app, qsizetype count) {
     std::optional<QStringList> shown;
-    spinUntil(
+    (void)QTest::qWaitFor(
         [&] {
           const std::optional<QStringList> now = windowsOf(app);
           if (now && now->size() == count) shown = now;
           return shown.has_value();
         },
-        15s);
+        15'000);
     return shown;
   }
 
@@ -97,11 +98,11 @@ TEST_F(RealWindowTest, StartsShowsItsWindowAsksOnceAndQuitsWhenClosed) {
   ASSERT_TRUE(window) << app.output().toStdString();
   EXPECT_EQ(x11_.xdotool({QStringLiteral("getwindowname"), *window}).value_or(QString()).trimmed(),
             QStringLiteral("日记"));
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
   EXPECT_EQ(server_.requests().front().target, QByteArray("/qn/diary/api/entries"));
 
   // A moment later it is still up and has asked for nothing more.
-  spinUntil([] { return false; }, 500ms);
+  QTest::qWait(500);
   EXPECT_TRUE(app.running());
   EXPECT_EQ(server_.requestCount(), 1);
 
@@ -116,8 +117,8 @@ TEST_F(RealWindowTest, CtrlNOpensAnotherWindowAndClosingTheLastQuits) {
   AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> first = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(first) << app.output().toStdString();
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
-  spinUntil([] { return false; }, 500ms);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
+  QTest::qWait(500);
 
   // The second window's root screen comes into view and refreshes, the first one's being over.
   pressKeys(*first, QStringLiteral("ctrl+n"));
@@ -128,19 +129,19 @@ TEST_F(RealWindowTest, CtrlNOpensAnotherWindowAndClosingTheLastQuits) {
   const QString second = windows->front();
   EXPECT_EQ(x11_.xdotool({QStringLiteral("getwindowname"), second}).value_or(QString()).trimmed(),
             QStringLiteral("日记"));
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 2; }, 10s));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 2; }, 10'000));
 
   // Going from one of its windows to the other is no return to the app: nothing is asked.
   x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *first});
-  spinUntil([] { return false; }, 500ms);
+  QTest::qWait(500);
   x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), second});
-  spinUntil([] { return false; }, 500ms);
+  QTest::qWait(500);
   EXPECT_EQ(server_.requestCount(), 2);
 
   // Closing one leaves the other up; closing the last one ends the app cleanly.
   ASSERT_TRUE(x11_.closeWindow(*first));
   EXPECT_EQ(waitForWindows(app, 1).value_or(QStringList()), QStringList{second});
-  spinUntil([] { return false; }, 300ms);
+  QTest::qWait(300);
   EXPECT_TRUE(app.running());
   ASSERT_TRUE(x11_.closeWindow(second));
   ASSERT_TRUE(app.waitForExit(10s));
@@ -166,7 +167,7 @@ TEST_F(RealWindowTest, ASecondStartOpensAWindowInTheRunningAppAndEnds) {
   AppProcess app(environment, server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> first = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(first) << app.output().toStdString();
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
 
   AppProcess again(environment, server_.url(QStringLiteral("/qn/diary/api")));
   ASSERT_TRUE(again.waitForExit(10s));
@@ -176,7 +177,7 @@ TEST_F(RealWindowTest, ASecondStartOpensAWindowInTheRunningAppAndEnds) {
   ASSERT_TRUE(windows) << app.output().toStdString();
 
   // The one refresh ends; the second root found it in flight and asked for nothing.
-  spinUntil([] { return false; }, 4s);
+  QTest::qWait(4'000);
   EXPECT_EQ(server_.requestCount(), 1);
   EXPECT_TRUE(app.running());
 
@@ -224,16 +225,16 @@ TEST_F(RealWindowTest, AnOrdinaryMouseDragDownTheListRefreshes) {
   AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> window = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(window) << app.output().toStdString();
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
   x11_.settledScreenshot();
   const int middle = x11_.geometryOf(*window).width() / 2;
 
   ASSERT_TRUE(x11_.drag(*window, {middle, 120}, {middle, 220}, 20, 400ms));
-  spinUntil([] { return false; }, 1s);
+  QTest::qWait(1'000);
   EXPECT_EQ(server_.requestCount(), 1);
 
   ASSERT_TRUE(x11_.drag(*window, {middle, 120}, {middle, 270}, 20, 400ms));
-  EXPECT_TRUE(spinUntil([&] { return server_.requestCount() == 2; }, 10s));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 2; }, 10'000));
 }
 
 }  // namespace

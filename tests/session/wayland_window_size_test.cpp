@@ -10,6 +10,7 @@
 #include "tests/testkit/test_support.h"
 
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,16 +52,17 @@ class WaylandWindowSizeTest : public ::testing::TestWithParam<OutputCase> {
 TEST_P(WaylandWindowSizeTest, TakesTheWholeOutputAndStaysUp) {
   const QSize output = GetParam().output;
   AppProcess app(wayland_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
-  ASSERT_TRUE(spinUntil(
+  ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         for (const WaylandToplevel& toplevel : wayland_.toplevels()) {
           if (toplevel.mapped) return true;
         }
         return !app.running();
       },
-      15s));
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1 || !app.running(); }, 10s));
-  spinUntil([] { return false; }, 1s);
+      15'000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return server_.requestCount() == 1 || !app.running(); }, 10'000));
+  QTest::qWait(1'000);
   EXPECT_TRUE(app.running()) << "exit " << app.exitCode() << "\n"
                              << app.output().toStdString() << "\ncompositor:\n"
                              << wayland_.log().right(3000).toStdString();

@@ -7,6 +7,8 @@
 #include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -38,14 +40,14 @@ class WaylandWindowTest : public ::testing::Test {
   // The first mapped top-level window that the compositor shows with `appId`.
   std::optional<WaylandToplevel> waitForMappedWindow(const QString& appId) {
     std::optional<WaylandToplevel> found;
-    spinUntil(
+    (void)QTest::qWaitFor(
         [&] {
           for (const WaylandToplevel& toplevel : wayland_.toplevels()) {
             if (toplevel.appId == appId && toplevel.mapped) found = toplevel;
           }
           return found.has_value();
         },
-        15s);
+        15'000);
     return found;
   }
 
@@ -60,11 +62,11 @@ TEST_F(WaylandWindowTest, MapsItsWindowUnderItsIdAsksOnceAndStaysUp) {
                       << app.output().toStdString() << "\ncompositor:\n"
                       << wayland_.log().right(4000).toStdString();
   EXPECT_EQ(window->title, QStringLiteral("日记"));
-  ASSERT_TRUE(spinUntil([&] { return server_.requestCount() == 1; }, 10s));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
   EXPECT_EQ(server_.requests().front().target, QByteArray("/qn/diary/api/entries"));
 
   // A moment later it is still up, with its one window, and has asked for nothing more.
-  spinUntil([] { return false; }, 1s);
+  QTest::qWait(1'000);
   EXPECT_TRUE(app.running()) << app.output().toStdString();
   EXPECT_EQ(server_.requestCount(), 1);
   int windows = 0;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -265,7 +266,7 @@ TEST_F(DiaryStoreTest, OneRefreshInFlightAtATime) {
   }
   EXPECT_TRUE(announcements.log().empty()) << "a dropped refresh touches nothing";
 
-  ASSERT_TRUE(testing::spinUntil([&] { return first->isFinished(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first->isFinished(); }, testing::kWaitLimitMs));
   EXPECT_FALSE(store->loading());
   EXPECT_EQ(store->entries().size(), 4u);
   EXPECT_EQ(server_.requestCount(), 1);
@@ -276,9 +277,9 @@ TEST_F(DiaryStoreTest, CancellingTheAwaitingTaskCancelsTheRequest) {
   setApiBase(server_.url());
   auto store = makeStore();
   TaskHandle handle = store->refresh().start();
-  ASSERT_TRUE(testing::spinUntil([&] { return server_.requestCount() == 1; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, testing::kWaitLimitMs));
   handle->cancel();
-  ASSERT_TRUE(testing::spinUntil([&] { return handle->isFinished(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
   EXPECT_EQ(store->error(), unreachableText(TransportFailure::Kind::Cancelled));
   EXPECT_FALSE(store->loading());
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace quillnest::testing {
 namespace {
@@ -58,12 +59,12 @@ PrivateSessionBus::PrivateSessionBus(const Options& options) {
     return;
   }
   QByteArray printed;
-  spinUntil(
+  (void)QTest::qWaitFor(
       [&] {
         printed += daemon_.readAllStandardOutput();
         return printed.contains('\n') || daemon_.state() != QProcess::Running;
       },
-      std::chrono::seconds(10));
+      10'000);
   address_ = QString::fromUtf8(printed).section(QLatin1Char('\n'), 0, 0).trimmed();
   if (address_.isEmpty()) {
     failure_ = QStringLiteral("dbus-daemon gave no address: ") +

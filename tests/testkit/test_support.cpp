@@ -1,21 +1,37 @@
 #include "tests/testkit/test_support.h"
 
-#include "tests/harness/event_waiting.h"
-
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
 
 namespace quillnest::testing {
 
-bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  return processEventsUntil(done, limit);
+namespace {
+
+// Runs the event loop until the task of `handle` has run to its end or `limit` passes. The loop
+// wakes as the task ends rather than looking every few milliseconds, so a task that talks to a
+// server on this same thread, which only moves on as the loop turns, runs at full speed.
+bool waitForEnd(const TaskHandle& handle, std::chrono::milliseconds limit) {
+  if (handle->isFinished()) return true;
+  QEventLoop loop;
+  const QPointer<QEventLoop> waiting(&loop);
+  handle->whenFinished([waiting] {
+    if (waiting) waiting->quit();
+  });
+  QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+  loop.exec();
+  return handle->isFinished();
 }
+
+}  // namespace
 
 bool runToEnd(Task<void> task, std::chrono::milliseconds limit) {
   TaskHandle handle = std::move(task).start();
-  if (spinUntil([&] { return handle->isFinished(); }, limit)) return true;
+  if (waitForEnd(handle, limit)) return true;
   handle->cancel();
-  spinUntil([&] { return handle->isFinished(); }, std::chrono::seconds(10));
+  waitForEnd(handle, std::chrono::seconds(10));
   return false;
 }
 

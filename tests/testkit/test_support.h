@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -20,9 +19,9 @@
 
 namespace quillnest::testing {
 
-// Processes events until `done()` holds or `limit` passes; returns whether it held.
-bool spinUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(30));
+// How long a test waits, with QTest::qWaitFor, for what should come soon: enough for a loaded
+// machine and the sanitizers, since only a test that is failing waits it out.
+inline constexpr int kWaitLimitMs = 30'000;
 
 // For Task<void>: starts `task` and spins the event loop until it has finished; true when it
 // did within `limit`. Past the limit, the task is cancelled and given time to wind down, so

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <signal.h>
@@ -27,7 +28,6 @@ namespace quillnest {
 namespace {
 
 using testing::sourcePath;
-using testing::spinUntil;
 
 using testing::readFile;
 using testing::writeFile;
@@ -94,7 +94,7 @@ class SampleServerTest : public ::testing::Test {
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
     std::unique_ptr<QNetworkReply> reply(
         network_.sendCustomRequest(request, method, method == "POST" ? "x" : QByteArray()));
-    EXPECT_TRUE(spinUntil([&] { return reply->isFinished(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, testing::kWaitLimitMs));
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();

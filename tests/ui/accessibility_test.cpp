@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -31,7 +32,7 @@ class AccessibilityTest : public ScreenTest {
   // Opens the window; the accessibility bridge is up once Qt has found the bus.
   ScreenHarness& openReadable() {
     ScreenHarness& harness = open();
-    EXPECT_TRUE(ScreenHarness::spinUntil([] { return QAccessible::isActive(); }, 30s))
+    EXPECT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 30'000))
         << "Qt's accessibility bridge did not come up";
     return harness;
   }
@@ -330,7 +331,7 @@ TEST_P(PressActionTest, DoesWhatAClickDoes) {
   EXPECT_EQ(actions->actionNames().count(pressAction), 1)
       << actions->actionNames().join(u' ').toStdString();
   actions->doAction(pressAction);
-  EXPECT_TRUE(ScreenHarness::spinUntil([&] { return press.done(*this); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return press.done(*this); }, kWaitLimitMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -378,7 +379,8 @@ TEST_F(AccessibilityTest, TheEditMenuReadsAsAMenuOfWhatItWouldDo) {
   ASSERT_TRUE(openSettings());
   QQuickItem* field = shown(QStringLiteral("apiBaseField"));
   screen().rightClickAt(field->mapToScene(QPointF(field->width() / 2, field->height() / 2)));
-  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return isShown(QStringLiteral("editMenuItem")); }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return isShown(QStringLiteral("editMenuItem")); }, kWaitLimitMs));
   ScreenHarness::settle();
   QAccessibleInterface* menu = findAccessible(
       QAccessible::queryAccessibleInterface(&screen().window()),

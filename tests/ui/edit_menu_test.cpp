@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -46,7 +47,7 @@ class EditMenuTest : public ScreenTest {
   }
   bool openMenu() {
     screen().rightClickAt(fieldCentre());
-    return ScreenHarness::spinUntil([&] { return menuShown(); });
+    return QTest::qWaitFor([&] { return menuShown(); }, kWaitLimitMs);
   }
   // Chooses `text` from a freshly opened menu; false when it is not there or not enabled.
   bool choose(const QString& text) {
@@ -55,7 +56,7 @@ class EditMenuTest : public ScreenTest {
     QQuickItem* item = menuItem(text);
     if (item == nullptr || !item->isEnabled()) return false;
     screen().tap(item);
-    return ScreenHarness::spinUntil([&] { return !menuShown(); });
+    return QTest::qWaitFor([&] { return !menuShown(); }, kWaitLimitMs);
   }
   QString fieldText() { return textOf(field_); }
   QString selected() { return field_->property("selectedText").toString(); }
@@ -78,7 +79,7 @@ class EditMenuOpeningTest : public EditMenuTest,
 
 TEST_P(EditMenuOpeningTest, ShowsTheFiveActionsInOrder) {
   GetParam().open(*this);
-  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return menuShown(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menuShown(); }, kWaitLimitMs));
   EXPECT_EQ(menuTexts().join(u' ').toStdString(), "剪切 复制 粘贴 全选 撤销");
 }
 
@@ -158,22 +159,23 @@ TEST_F(EditMenuTest, OffersOnlyWhatWouldDoSomething) {
 TEST_F(EditMenuTest, EscapeClosesTheMenuAndLeavesTheSheetUp) {
   ASSERT_TRUE(openMenu());
   screen().pressKey(Qt::Key_Escape);
-  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return !menuShown(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !menuShown(); }, kWaitLimitMs));
   ScreenHarness::settle();
   EXPECT_TRUE(isShown(QStringLiteral("apiBaseField")));
   screen().pressKey(Qt::Key_Escape);
-  EXPECT_TRUE(ScreenHarness::spinUntil([&] { return !isShown(QStringLiteral("apiBaseField")); }));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return !isShown(QStringLiteral("apiBaseField")); }, kWaitLimitMs));
 }
 
 TEST_F(EditMenuTest, TheKeysMoveThroughTheMenuAndEnterChooses) {
   screen().tap(field());
   screen().pressKey(Qt::Key_Menu);
-  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return menuShown(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menuShown(); }, kWaitLimitMs));
   ScreenHarness::settle(200ms);
   // Down onto the first item that is enabled: select all.
   screen().pressKey(Qt::Key_Down);
   screen().pressKey(Qt::Key_Return);
-  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return !menuShown(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !menuShown(); }, kWaitLimitMs));
   EXPECT_EQ(selected(), fieldText());
 }
 

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -129,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](KeyboardTest& t) { t.listEntries(); },
                     {Qt::Key_Comma, Qt::ControlModifier},
                     [](KeyboardTest& t) {
-                      return ScreenHarness::spinUntil([&] { return t.isShown("apiBaseField"); });
+                      return QTest::qWaitFor([&] { return t.isShown("apiBaseField"); },
+                                             kWaitLimitMs);
                     }},
         CommandCase{"EscapeClosesTheSheet",
                     [](KeyboardTest& t) {
@@ -153,13 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {Qt::Key_Escape},
                     [](KeyboardTest& t) {
-                      return ScreenHarness::spinUntil([&] { return t.rootShown(); });
+                      return QTest::qWaitFor([&] { return t.rootShown(); }, kWaitLimitMs);
                     }},
         CommandCase{"CtrlWClosesTheWindow",
                     [](KeyboardTest& t) { t.listEntries(); },
                     {Qt::Key_W, Qt::ControlModifier},
                     [](KeyboardTest& t) {
-                      return ScreenHarness::spinUntil([&] { return !t.screen().windowShown(); });
+                      return QTest::qWaitFor([&] { return !t.screen().windowShown(); },
+                                             kWaitLimitMs);
                     }}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
@@ -245,7 +248,7 @@ TEST_P(KeyPressTest, PressesTheFocusedControl) {
 }
 
 bool settingsShown(KeyboardTest& t) {
-  return ScreenHarness::spinUntil([&] { return t.isShown("apiBaseField"); });
+  return QTest::qWaitFor([&] { return t.isShown("apiBaseField"); }, kWaitLimitMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                   3,
                   {Qt::Key_Return},
                   [](KeyboardTest& t) {
-                    return ScreenHarness::spinUntil([&] { return t.detailShown(); }) &&
+                    return QTest::qWaitFor([&] { return t.detailShown(); }, kWaitLimitMs) &&
                            t.shownEntryTitle() == "发布";
                   }},
         PressCase{"SpaceOnBack",
@@ -284,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {Qt::Key_Space},
                   [](KeyboardTest& t) {
-                    return ScreenHarness::spinUntil([&] { return t.rootShown(); });
+                    return QTest::qWaitFor([&] { return t.rootShown(); }, kWaitLimitMs);
                   }},
         PressCase{"ReturnOnDone",
                   [](KeyboardTest& t) {
@@ -377,7 +380,7 @@ TEST_F(RowKeysTest, EnterOpensTheFocusedRowAndEscapeBringsTheFocusBackToIt) {
   press({Qt::Key_Down});
   press({Qt::Key_Down});
   press({Qt::Key_Enter});
-  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return detailShown(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return detailShown(); }, kWaitLimitMs));
   ScreenHarness::settle();
   EXPECT_EQ(shownEntryTitle(), "第2条");
   // Keys now reach the detail, not the rows hidden behind it.
@@ -386,7 +389,7 @@ TEST_F(RowKeysTest, EnterOpensTheFocusedRowAndEscapeBringsTheFocusBackToIt) {
   EXPECT_EQ(shownEntryTitle(), "第2条");
 
   press({Qt::Key_Escape});
-  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return rootShown(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rootShown(); }, kWaitLimitMs));
   ScreenHarness::settle();
   EXPECT_EQ(focused(), "diaryRow:e02");
 }
@@ -425,12 +428,12 @@ TEST_F(KeyboardTest, ClosingTheSheetBringsTheFocusBackToWhatOpenedIt) {
   press({Qt::Key_Tab});
   ASSERT_EQ(focused(), "settingsButton");
   press({Qt::Key_Return});
-  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return isShown("apiBaseField"); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return isShown("apiBaseField"); }, kWaitLimitMs));
   ScreenHarness::settle();
   press({Qt::Key_Tab});
   EXPECT_EQ(focused(), "doneButton");
   press({Qt::Key_Escape});
-  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return !isShown("sheetPanel"); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !isShown("sheetPanel"); }, kWaitLimitMs));
   ScreenHarness::settle(100ms);
   EXPECT_EQ(focused(), "settingsButton");
 }

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <memory>
 
@@ -41,7 +42,7 @@ class LiveAppearanceTest : public ScreenTest {
   void follow() {
     follower_ = std::make_unique<DesktopAppearance>(Appearance::shared(),
                                                     bus_.connect(QStringLiteral("app")));
-    ASSERT_TRUE(ScreenHarness::spinUntil([&] { return follower_->portalAnswered(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return follower_->portalAnswered(); }, kWaitLimitMs));
   }
   // The app follows the portal from now on; then its window opens over a diary of one entry.
   void followAndOpen() {
@@ -60,7 +61,7 @@ class LiveAppearanceTest : public ScreenTest {
   }
   // Waits until the window draws `colour` there.
   bool draws(QQuickItem* item, QPointF point, const QColor& colour) {
-    return ScreenHarness::spinUntil([&] { return drawnAt(item, point) == colour; });
+    return QTest::qWaitFor([&] { return drawnAt(item, point) == colour; }, kWaitLimitMs);
   }
 
   PrivateSessionBus bus_;
@@ -107,8 +108,8 @@ TEST_F(LiveAppearanceTest, TheOpenWindowsTextAndRowsGrowWithTheDesktopsTextSize)
   EXPECT_EQ(name->property("font").value<QFont>().pixelSize(), 17);
 
   portal_->set(kGnome, kTextScalingFactor, 2.0);
-  EXPECT_TRUE(ScreenHarness::spinUntil(
-      [&] { return name->property("font").value<QFont>().pixelSize() == 34; }));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return name->property("font").value<QFont>().pixelSize() == 34; }, kWaitLimitMs));
   ScreenHarness::settle();
   EXPECT_GT(row->height(), rowHeight * 1.5);
   EXPECT_EQ(shown("diaryRow"), row);

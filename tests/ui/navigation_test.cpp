@@ -5,6 +5,7 @@
 #include "tests/ui/screen_test.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 #include <functional>
 
@@ -25,7 +26,7 @@ class NavigationTest : public ScreenTest {
     ScreenHarness::settle();
   }
   bool waitForRoot() {
-    const bool back = ScreenHarness::spinUntil([this] { return rootShown(); });
+    const bool back = QTest::qWaitFor([this] { return rootShown(); }, kWaitLimitMs);
     ScreenHarness::settle();
     return back;
   }
@@ -73,7 +74,7 @@ TEST_F(NavigationTest, TheAppearanceRefreshIsCancelledWhenTheRootLeavesFirst) {
   ASSERT_TRUE(store().loading());
 
   ASSERT_TRUE(openEntry("two"));
-  ASSERT_TRUE(ScreenHarness::spinUntil([this] { return !store().loading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !store().loading(); }, kWaitLimitMs));
   EXPECT_TRUE(store().errorText().startsWith("连不上：")) << store().errorText().toStdString();
   EXPECT_TRUE(store().hasEntries());
 }
@@ -113,7 +114,7 @@ TEST_P(SheetTest, OpensAndClosesWithoutARefresh) {
   EXPECT_TRUE(showSettingsFlag());
 
   GetParam().close(screen());
-  ASSERT_TRUE(ScreenHarness::spinUntil([this] { return !isShown("sheetPanel"); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !isShown("sheetPanel"); }, kWaitLimitMs));
   EXPECT_FALSE(showSettingsFlag());
   ScreenHarness::settle(100ms);
   EXPECT_EQ(feedRequests(), before);

@@ -5,6 +5,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <ostream>
 #include <string>
@@ -66,7 +67,7 @@ TEST_P(ReadableColumnTest, ListDetailAndSettingsKeepTheColumn) {
     ASSERT_TRUE(openSettings());
     for (QQuickItem* card : screen().findAll("formCard")) expectInColumn(card, 16);
     screen().tap(shown("doneButton"));
-    ASSERT_TRUE(ScreenHarness::spinUntil([this] { return !isShown("sheetPanel"); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !isShown("sheetPanel"); }, kWaitLimitMs));
   }
   {
     SCOPED_TRACE("detail");

@@ -4,6 +4,7 @@
 #include "tests/ui/screen_test.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -186,7 +187,7 @@ TEST_F(RootViewTest, AtTheEndOfTheListTheLastRowStaysClearOfTheBanner) {
 
   QQuickItem* list = shown("diaryList");
   screen().turnWheel(list->mapToScene(QPointF(list->width() / 2, list->height() / 2)), -80);
-  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return !list->property("moving").toBool(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("moving").toBool(); }, kWaitLimitMs));
   ScreenHarness::settle();
   ASSERT_TRUE(list->property("atYEnd").toBool());
 

@@ -7,6 +7,7 @@
 
 #include <QQuickItem>
 #include <QStringList>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,7 +79,7 @@ ScreenHarness& ScreenTest::open() {
 }
 
 bool ScreenTest::waitIdle() {
-  const bool idle = ScreenHarness::spinUntil([this] { return !store().loading(); });
+  const bool idle = QTest::qWaitFor([this] { return !store().loading(); }, kWaitLimitMs);
   ScreenHarness::settle(std::chrono::milliseconds(50));
   return idle;
 }
@@ -90,7 +91,7 @@ int ScreenTest::feedRequests() const {
 }
 
 bool ScreenTest::waitForRequests(int count) {
-  return ScreenHarness::spinUntil([&] { return feedRequests() >= count; });
+  return QTest::qWaitFor([&] { return feedRequests() >= count; }, kWaitLimitMs);
 }
 
 QString ScreenTest::storedApiBase() const {
@@ -137,14 +138,14 @@ bool ScreenTest::openEntry(const QString& id) {
     return false;
   }
   screen_->tap(row);
-  const bool opened = ScreenHarness::spinUntil([this] { return detailShown(); });
+  const bool opened = QTest::qWaitFor([this] { return detailShown(); }, kWaitLimitMs);
   ScreenHarness::settle();
   return opened;
 }
 
 bool ScreenTest::openSettings() {
   screen_->tap(shown(QStringLiteral("settingsButton")));
-  const bool opened = ScreenHarness::spinUntil([this] { return isShown("apiBaseField"); });
+  const bool opened = QTest::qWaitFor([this] { return isShown("apiBaseField"); }, kWaitLimitMs);
   ScreenHarness::settle();
   return opened;
 }

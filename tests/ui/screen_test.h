@@ -6,6 +6,7 @@
 #include "tests/harness/screen_harness.h"
 #include "tests/testkit/entries.h"
 #include "tests/testkit/local_http_server.h"
+#include "tests/testkit/test_support.h"
 
 #include <QByteArray>
 #include <QString>

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <optional>
 #include <ostream>
@@ -36,7 +37,7 @@ class SettingsViewTest : public ScreenTest {
   }
   void closeSheet() {
     screen().tap(shown("doneButton"));
-    ASSERT_TRUE(ScreenHarness::spinUntil([this] { return !isShown("apiBaseField"); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !isShown("apiBaseField"); }, kWaitLimitMs));
   }
 };
 

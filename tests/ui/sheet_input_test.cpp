@@ -5,6 +5,7 @@
 #include "tests/ui/screen_test.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 #include <functional>
 #include <ostream>
@@ -39,7 +40,7 @@ class SheetInputTest : public ScreenTest {
     ASSERT_TRUE(openEntry("e0"));
     serve(ScriptedReply::silence());
     screen().pressKey(Qt::Key_Escape);
-    ASSERT_TRUE(ScreenHarness::spinUntil([this] { return rootShown(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return rootShown(); }, kWaitLimitMs));
     ScreenHarness::settle();
     ASSERT_TRUE(store().loading());
     requestsBefore_ = feedRequests();
@@ -145,13 +146,13 @@ TEST_F(SheetInputTest, NothingBehindTakesAClickWhileTheSheetSlidesInOrOut) {
 
   screen().tap(shown("settingsButton"));
   screen().tapAt(onRow);
-  ASSERT_TRUE(ScreenHarness::spinUntil([this] { return isShown("apiBaseField"); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return isShown("apiBaseField"); }, kWaitLimitMs));
   ScreenHarness::settle();
 
   screen().tap(shown("doneButton"));
   screen().tapAt(onRow);
   screen().turnWheel(onRow, -3);
-  ASSERT_TRUE(ScreenHarness::spinUntil([this] { return !isShown("sheetPanel"); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !isShown("sheetPanel"); }, kWaitLimitMs));
   ScreenHarness::settle();
   expectNothingBehindActed();
 }
@@ -163,7 +164,7 @@ TEST_P(DimmedStripTest, ATapOnItDismissesTheSheetAndNothingElse) {
   ASSERT_TRUE(openSettings());
   noteListPosition();
   screen().tapAt(dimmedStrip(), GetParam());
-  ASSERT_TRUE(ScreenHarness::spinUntil([this] { return !isShown("sheetPanel"); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !isShown("sheetPanel"); }, kWaitLimitMs));
   EXPECT_FALSE(showSettingsFlag());
   ScreenHarness::settle();
   expectNothingBehindActed();

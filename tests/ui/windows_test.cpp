@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace quillnest::testing {
 namespace {
@@ -27,7 +28,7 @@ class WindowsTest : public ScreenTest {
   QQuickWindow* pressNewWindow() {
     const std::size_t before = screen().windows().size();
     screen().pressKey(Qt::Key_N, Qt::ControlModifier);
-    if (!ScreenHarness::spinUntil([&] { return screen().windows().size() == before + 1; }, 5s)) {
+    if (!QTest::qWaitFor([&] { return screen().windows().size() == before + 1; }, 5'000)) {
       return nullptr;
     }
     QQuickWindow* opened = screen().windows().back();
@@ -125,7 +126,7 @@ TEST_F(WindowsTest, ClosingAWindowRemovesItAndLeavesTheOthersUp) {
 
   ASSERT_TRUE(screen().drive(first));
   first->close();
-  ASSERT_TRUE(ScreenHarness::spinUntil([&] { return first.isNull(); }, 5s));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5'000));
   ASSERT_EQ(screen().windows().size(), 1u);
   EXPECT_EQ(screen().windows().front(), second.data());
   EXPECT_TRUE(second->isVisible());
