@@ -1,6 +1,6 @@
 // The checker as its users run it: a child process against a server on 127.0.0.1.
 
-#include "tests/testkit/local_http_server.h"
+#include "tests/harness/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDir>
@@ -16,10 +16,6 @@
 
 namespace quillnest {
 namespace {
-
-using testing::LocalHttpServer;
-using testing::ScriptedReply;
-using testing::ServedRequest;
 
 struct Outcome {
   int exitCode = -1;

@@ -4,8 +4,8 @@
 
 #include "platform/http_cache.h"
 
+#include "tests/harness/local_http_server.h"
 #include "tests/testkit/compression.h"
-#include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDateTime>
@@ -33,9 +33,6 @@ namespace quillnest {
 namespace {
 
 using testing::gzipped;
-using testing::LocalHttpServer;
-using testing::ScriptedReply;
-using testing::ServedRequest;
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 

@@ -1,7 +1,7 @@
 #include "platform/http_session.h"
 
+#include "tests/harness/local_http_server.h"
 #include "tests/testkit/compression.h"
-#include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QFile>
@@ -17,13 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::gzipped;
-using testing::LocalHttpServer;
 using testing::runToEnd;
-using testing::ScriptedReply;
-using testing::ServedRequest;
 using Kind = TransportFailure::Kind;
-
-using testing::closedPort;
 
 class HttpSessionTest : public ::testing::Test {
  protected:

@@ -1,6 +1,6 @@
 #include "platform/http_session.h"
 
-#include "tests/testkit/local_http_server.h"
+#include "tests/harness/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QFile>
@@ -15,10 +15,7 @@ namespace quillnest {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::LocalHttpServer;
 using testing::runToEnd;
-using testing::ScriptedReply;
-using testing::ServedRequest;
 using Kind = TransportFailure::Kind;
 
 // A self-signed identity for 127.0.0.1, for these tests only (valid 2000 to 2125).

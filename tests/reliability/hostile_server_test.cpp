@@ -4,9 +4,8 @@
 
 #include "store/diary_store.h"
 
+#include "tests/harness/local_http_server.h"
 #include "tests/reliability/refresh_probe.h"
-#include "tests/reliability/streaming_http_server.h"
-#include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QTest>
@@ -21,13 +20,9 @@ namespace quillnest {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::LocalHttpServer;
 using testing::LoggedMessages;
 using testing::refreshAndWatch;
 using testing::RefreshRun;
-using testing::ScriptedReply;
-using testing::ServedRequest;
-using testing::StreamingHttpServer;
 using testing::unreachableText;
 using Kind = TransportFailure::Kind;
 
@@ -189,12 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
 // An answer of `size` bytes that the source makes as it goes, announced or not.
 constexpr qint64 kPiece = 1 << 20;
 
-StreamingHttpServer::Source spaces(qint64 size, bool announced) {
+ScriptedReply spaces(qint64 size, bool announced) {
   QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
   head += announced ? "Content-Length: " + QByteArray::number(size) + "\r\n"
                     : QByteArray("Connection: close\r\n");
   head += "\r\n";
-  return testing::headThenPieces(head, (size + kPiece - 1) / kPiece, [size](qint64 index) {
+  return ScriptedReply::streamed(head, (size + kPiece - 1) / kPiece, [size](qint64 index) {
     return QByteArray(std::min(kPiece, size - index * kPiece), ' ');
   });
 }
@@ -206,10 +201,10 @@ TEST_F(HostileServerTest, AnswersPastTheSizeCapEndAsTooLarge) {
   const QStringList tooLarge = {unreachableText(Kind::AnswerTooLarge)};
 
   // Announced as larger than the cap: refused before the body is read.
-  StreamingHttpServer announced([&] { return spaces(qint64(1) << 40, true); });
+  LocalHttpServer announced([&](const ServedRequest&) { return spaces(qint64(1) << 40, true); });
   expectFailure(*store, announced.url(), tooLarge);
   // Not announced: read up to the cap and no further.
-  StreamingHttpServer unannounced([&] { return spaces(pastTheCap, false); });
+  LocalHttpServer unannounced([&](const ServedRequest&) { return spaces(pastTheCap, false); });
   expectFailure(*store, unannounced.url(), tooLarge);
 
   // A small compressed body that would expand past the cap.
@@ -238,8 +233,8 @@ TEST_F(HostileServerTest, ALargeValidFeedIsRead) {
   for (qint64 i = 0; i < kEntries; ++i) length += entry(i).size();
   const QByteArray head =
       "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n" + opening;
-  StreamingHttpServer server([&] {
-    return testing::headThenPieces(head, kEntries + 1, [&](qint64 index) {
+  LocalHttpServer server([&](const ServedRequest&) {
+    return ScriptedReply::streamed(head, kEntries + 1, [&](qint64 index) {
       return index < kEntries ? entry(index) : closing;
     });
   });

@@ -4,8 +4,8 @@
 
 #include "store/diary_store.h"
 
+#include "tests/harness/local_http_server.h"
 #include "tests/reliability/refresh_probe.h"
-#include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,6 @@ namespace quillnest {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::LocalHttpServer;
-using testing::ScriptedReply;
-using testing::ServedRequest;
 
 const QByteArray kFeed =
     R"({"entries":[{"id":"s","author":"wren","date":"2026-06-01","title":"slow","done":[],"problems":[],"body":""}]})";

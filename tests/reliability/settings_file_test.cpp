@@ -4,7 +4,7 @@
 #include "platform/user_defaults.h"
 #include "store/diary_store.h"
 
-#include "tests/testkit/local_http_server.h"
+#include "tests/harness/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDir>
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFile, TheCheckerReadsADamagedFileWithoutFaltering) {
-  testing::LocalHttpServer server([](const testing::ServedRequest&) {
-    return testing::ScriptedReply::ok(
+  LocalHttpServer server([](const ServedRequest&) {
+    return ScriptedReply::ok(
         R"({"entries":[{"id":"1","author":"kpm","date":"2026-07-01","title":"读到了","done":[],)"
         R"("problems":[],"body":""}]})");
   });

@@ -3,9 +3,9 @@
 
 #include "store/diary_store.h"
 
+#include "tests/harness/local_http_server.h"
 #include "tests/reliability/refresh_probe.h"
 #include "tests/reliability/test_certificates.h"
-#include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +17,6 @@ namespace quillnest {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::LocalHttpServer;
-using testing::ScriptedReply;
-using testing::ServedRequest;
 using testing::TestCertificates;
 using testing::TlsIdentity;
 using Kind = TransportFailure::Kind;

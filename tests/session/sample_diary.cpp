@@ -1,6 +1,6 @@
 #include "tests/session/sample_diary.h"
 
-#include "tests/testkit/local_http_server.h"
+#include "tests/harness/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 namespace quillnest::testing {

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 
-namespace quillnest::testing {
-
+namespace quillnest {
 class LocalHttpServer;
+}
+
+namespace quillnest::testing {
 
 // The sample's feed, as the file holds it.
 QByteArray sampleDiary();

@@ -3,10 +3,10 @@
 // phone's square: it asks for no minimum size larger than the output, maps its window and
 // stays up.
 
+#include "tests/harness/local_http_server.h"
 #include "tests/session/app_process.h"
 #include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
-#include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "store/diary_store.h"
 
 #include "platform/user_defaults.h"
-#include "tests/testkit/local_http_server.h"
+#include "tests/harness/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDir>
@@ -17,9 +17,6 @@ namespace quillnest {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::LocalHttpServer;
-using testing::ScriptedReply;
-using testing::ServedRequest;
 using testing::unreachableText;
 
 const QByteArray kFeed = R"({"entries":[
@@ -164,9 +161,7 @@ QString serveStatus(LocalHttpServer& server, int status) {
   return server.url();
 }
 
-QString closedPortAddress() {
-  return QStringLiteral("http://127.0.0.1:%1").arg(testing::closedPort());
-}
+QString closedPortAddress() { return QStringLiteral("http://127.0.0.1:%1").arg(closedPort()); }
 
 // A folder holding a file named "entries": loading it gives an answer with no HTTP status.
 QString fileFeedFolder() {

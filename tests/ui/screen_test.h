@@ -3,9 +3,9 @@
 // scriptable one on 127.0.0.1, with helpers to reach the screens the way a person does.
 
 #include "model/diary_entry.h"
+#include "tests/harness/local_http_server.h"
 #include "tests/harness/screen_harness.h"
 #include "tests/testkit/entries.h"
-#include "tests/testkit/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QByteArray>

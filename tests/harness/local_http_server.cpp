@@ -1,4 +1,4 @@
-#include "tests/testkit/local_http_server.h"
+#include "tests/harness/local_http_server.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -9,15 +9,19 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
-namespace quillnest::testing {
+namespace quillnest {
 
 namespace {
 
 // A request head larger than this is not a request a test sends: drop the connection.
 constexpr qsizetype kMaxHeadSize = 64 * 1024;
+// How much of an answer made as it is sent waits in the socket's queue: enough to keep
+// loopback busy, little enough to hold.
+constexpr qint64 kStreamQueued = 4 * 1024 * 1024;
 
 bool sameName(const QByteArray& a, const QByteArray& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -80,7 +84,11 @@ class Connection : public QObject {
     });
     pieceTimer_.setSingleShot(true);
     connect(&pieceTimer_, &QTimer::timeout, this, [this] { sendNextPiece(); });
-    connect(socket_, &QTcpSocket::disconnected, this, [this] { pieceTimer_.stop(); });
+    connect(socket_, &QTcpSocket::disconnected, this, [this] {
+      pieceTimer_.stop();
+      stream_ = nullptr;
+    });
+    connect(socket_, &QTcpSocket::bytesWritten, this, [this] { topUpStream(); });
   }
 
  private:
@@ -128,6 +136,11 @@ class Connection : public QObject {
   void begin(const ScriptedReply& reply, bool clientCloses) {
     busy_ = true;
     if (reply.neverAnswer) return;  // busy for good: later requests on this line wait forever
+    if (reply.stream) {
+      stream_ = reply.stream;
+      topUpStream();
+      return;
+    }
     pending_ = render(reply);
     budget_ = reply.closeAfterBytes;
     closeAtEnd_ = clientCloses || !reply.raw.isEmpty() || reply.closeAfterBytes >= 0 ||
@@ -147,6 +160,21 @@ class Connection : public QObject {
       endReply();
     } else {
       pieceTimer_.start(pieceInterval_);
+    }
+  }
+
+  // Keeps the queue of a streamed answer filled; closes once the stream is dry and all it
+  // gave has gone out.
+  void topUpStream() {
+    if (!stream_ || socket_->state() != QAbstractSocket::ConnectedState) return;
+    while (socket_->bytesToWrite() < kStreamQueued) {
+      const QByteArray piece = stream_();
+      if (piece.isEmpty()) {
+        stream_ = nullptr;
+        socket_->disconnectFromHost();
+        return;
+      }
+      socket_->write(piece);
     }
   }
 
@@ -170,6 +198,7 @@ class Connection : public QObject {
   std::chrono::milliseconds pieceInterval_{0};
   bool closeAtEnd_ = false;
   QTimer pieceTimer_;
+  std::function<QByteArray()> stream_;
 };
 
 }  // namespace
@@ -232,6 +261,19 @@ ScriptedReply ScriptedReply::silence() {
   return reply;
 }
 
+ScriptedReply ScriptedReply::streamed(QByteArray head, qint64 pieces,
+                                      std::function<QByteArray(qint64)> piece) {
+  auto next = std::make_shared<qint64>(-1);  // -1: the head
+  ScriptedReply reply;
+  reply.stream = [head = std::move(head), pieces, piece = std::move(piece), next]() -> QByteArray {
+    const qint64 index = (*next)++;
+    if (index < 0) return head;
+    if (index >= pieces) return {};
+    return piece(index);
+  };
+  return reply;
+}
+
 ScriptedReply& ScriptedReply::addHeader(QByteArray name, QByteArray value) {
   headers.append({std::move(name), std::move(value)});
   return *this;
@@ -277,4 +319,4 @@ ScriptedReply LocalHttpServer::serve(ServedRequest request) {
   return handler_ ? handler_(requests_.back()) : ScriptedReply::withStatus(404);
 }
 
-}  // namespace quillnest::testing
+}  // namespace quillnest

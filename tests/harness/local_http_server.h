@@ -1,12 +1,13 @@
 #pragma once
-// A scriptable HTTP/1.1 server on 127.0.0.1 for tests, running on the test's own event loop
-// (the client under test is asynchronous on the same thread, so no second thread is needed).
-// Each request is answered by the handler's script: a status with headers and a body, sent at
-// once or in timed pieces, or left unanswered, or cut off.
+// The test server: HTTP/1.1 on 127.0.0.1, running on the caller's own event loop (the client
+// under test is asynchronous on the same thread, so no second thread is needed). Each request
+// is answered by the handler's script: a status with headers and a body, sent at once or in
+// timed pieces, or left unanswered, or cut off; or an answer made as it is sent, for bodies
+// too large to hold (hundreds of MB).
 //
 // Connections are kept alive between requests, as HTTP/1.1 has it, unless the request or the
-// reply says "Connection: close", the reply is raw bytes, or it is cut off. With no handler
-// every request gets an empty 404.
+// reply says "Connection: close", the reply is raw bytes or made as it is sent, or it is cut
+// off. With no handler every request gets an empty 404.
 
 #include <QByteArray>
 #include <QList>
@@ -22,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-namespace quillnest::testing {
+namespace quillnest {
 
 struct ServedRequest {
   QByteArray method;
@@ -46,6 +47,10 @@ struct ScriptedReply {
   bool neverAnswer = false;
   // Close the connection after this many bytes of the reply have gone out (-1: never).
   qsizetype closeAfterBytes = -1;
+  // The whole answer, status line and headers included, made as it is sent: asked for its
+  // next bytes whenever what it gave has nearly gone out, and empty at the end, when the
+  // connection is closed. When set, it is all that is sent.
+  std::function<QByteArray()> stream;
 
   static ScriptedReply ok(QByteArray body, QByteArray contentType = "application/json");
   static ScriptedReply withStatus(int status, QByteArray body = {});
@@ -53,6 +58,10 @@ struct ScriptedReply {
   static ScriptedReply redirectTo(QByteArray location);
   // Takes the request and never sends a byte.
   static ScriptedReply silence();
+  // `head` (status line and headers, with the blank line), then `pieces` pieces made by
+  // `piece(index)` as they are sent; then the connection is closed.
+  static ScriptedReply streamed(QByteArray head, qint64 pieces,
+                                std::function<QByteArray(qint64)> piece);
   ScriptedReply& addHeader(QByteArray name, QByteArray value);
 };
 
@@ -87,4 +96,4 @@ class LocalHttpServer : public QObject {
   std::vector<ServedRequest> requests_;
 };
 
-}  // namespace quillnest::testing
+}  // namespace quillnest
