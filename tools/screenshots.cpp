@@ -9,17 +9,17 @@
 #include "screens/app_look.h"
 #include "screens/entry_presentation.h"
 #include "store/diary_store.h"
+#include "tests/harness/local_http_server.h"
 #include "tests/harness/scratch_environment.h"
 #include "tests/harness/screen_harness.h"
-#include "tests/harness/scripted_feed_server.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,7 +55,7 @@ constexpr char kShowcaseFeed[] = R"json({"entries": [
 constexpr int kScreenWaitMs = 10'000;
 
 struct Context {
-  ScriptedFeedServer& server;
+  LocalHttpServer& server;
   QString deadAddress;  // nothing listens there
 };
 
@@ -178,14 +178,6 @@ std::vector<Scene> scenes() {
   };
 }
 
-QString unusedLocalAddress() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const quint16 port = probe.serverPort();
-  probe.close();
-  return QStringLiteral("http://127.0.0.1:%1/qn/diary/api").arg(port);
-}
-
 int run(const QString& outputFolder) {
   QByteArray sample;
   QFile sampleFile(QStringLiteral(QUILLNEST_SAMPLE_FEED));
@@ -195,17 +187,25 @@ int run(const QString& outputFolder) {
   }
   sample = sampleFile.readAll();
 
-  ScriptedFeedServer server;
-  if (!server.listen()) {
+  const auto feed = [](QByteArray body) {
+    return ScriptedReply::ok(std::move(body), "application/json; charset=utf-8");
+  };
+  // Each feed path answers as its scenes need; any other path is not found.
+  const QHash<QByteArray, ScriptedReply> routes = {
+      {"/hanging/entries", ScriptedReply::silence()},
+      {"/empty/entries", feed(R"({"entries": []})")},
+      {"/sample/entries", feed(sample)},
+      {"/showcase/entries", feed(kShowcaseFeed)},
+      {"/broken/entries", ScriptedReply::withStatus(500)},
+  };
+  LocalHttpServer server([&routes](const ServedRequest& request) {
+    return routes.value(request.target, ScriptedReply::withStatus(404));
+  });
+  if (server.port() == 0) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
     return 1;
   }
-  server.route(QStringLiteral("/hanging/entries"), {200, {}, true});
-  server.route(QStringLiteral("/empty/entries"), {200, R"({"entries": []})", false});
-  server.route(QStringLiteral("/sample/entries"), {200, sample, false});
-  server.route(QStringLiteral("/showcase/entries"), {200, kShowcaseFeed, false});
-  server.route(QStringLiteral("/broken/entries"), {500, {}, false});
-  Context context{server, unusedLocalAddress()};
+  Context context{server, QStringLiteral("http://127.0.0.1:%1/qn/diary/api").arg(closedPort())};
 
   struct Look {
     const char* suffix;
