@@ -5,7 +5,8 @@
 
 namespace quillnest::testing {
 
-// `data` with gzip's wrapper, for "Content-Encoding: gzip".
+// `data` with gzip's wrapper, for "Content-Encoding: gzip": compressed as the sample diary
+// server compresses its feed.
 QByteArray gzipped(const QByteArray& data);
 
 }  // namespace quillnest::testing
