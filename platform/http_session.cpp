@@ -227,10 +227,19 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
 
 HttpSession& HttpSession::shared() {
   // Never destroyed: requests may still be winding down while the process exits, and the
-  // manager must not go away under them.
+  // session must not go away under them. Its manager, though, ends with the application: the
+  // manager runs a thread of its own, which must not outlive the application object, or a late
+  // event of that thread is delivered into an application that is being torn down. Requests
+  // still in flight first end as cancelled, as when their task is cancelled, so that every
+  // task waiting on one runs to its end.
   static HttpSession* const session = [] {
     auto* made = new HttpSession();
     made->useCache(new HttpCache(HttpCache::defaultFolder()));
+    qAddPostRoutine([] {
+      std::unique_ptr<QNetworkAccessManager>& manager = shared().manager_;
+      for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>()) reply->abort();
+      manager.reset();
+    });
     return made;
   }();
   return *session;
