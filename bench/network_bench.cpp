@@ -9,7 +9,6 @@
 #include "bench/measuring.h"
 #include "platform/http_cache.h"
 #include "platform/http_session.h"
-#include "platform/user_defaults.h"
 #include "store/diary_store.h"
 
 #include <QCoreApplication>
@@ -66,12 +65,9 @@ int run(const char* feedPath, const QString& serverProgram, int repetitions, boo
   const QUrl url(base + QStringLiteral("/entries"));
   ServedAnswers served(server);
 
-  QTemporaryDir scratch;
-  UserDefaults defaults(scratch.filePath(QStringLiteral("settings.conf")));
-  defaults.setString(QString::fromUtf16(kApiBaseKey), base);
-
+  const auto apiBase = [base] { return base; };
   HttpSession session;
-  DiaryStore store(DiaryStore::Dependencies{&session, &defaults, 60s});
+  DiaryStore store(DiaryStore::Dependencies{&session, apiBase, 60s});
 
   QElapsedTimer clock;
   // The floor: the same request by the same manager, its body read and nothing more.
@@ -120,7 +116,7 @@ int run(const char* feedPath, const QString& serverProgram, int repetitions, boo
   HttpCache cache(cacheFolder.path());
   HttpSession cachedSession;
   cachedSession.useCache(&cache);
-  DiaryStore cachedStore(DiaryStore::Dependencies{&cachedSession, &defaults, 60s});
+  DiaryStore cachedStore(DiaryStore::Dependencies{&cachedSession, apiBase, 60s});
   const auto cachedRefresh = [&] {
     const double elapsed = refresh(cachedStore);
     return cachedStore.entries().size() == entries ? elapsed : -1.0;
