@@ -29,6 +29,19 @@ DiaryTextList copyList(TextArena& arena, const std::vector<std::string>& items) 
   return DiaryTextList(arena.copyList(texts));
 }
 
+DiaryTextList copyList(TextArena& arena, const DiaryTextList& items) {
+  std::vector<DiaryText> texts;
+  texts.reserve(items.size());
+  for (DiaryText item : items) texts.push_back(arena.copyText(item.utf8(), item.form()));
+  return DiaryTextList(arena.copyList(texts));
+}
+
+std::size_t bytesOf(const DiaryTextList& list) {
+  std::size_t bytes = list.size() * sizeof(DiaryText) + alignof(DiaryText);
+  for (DiaryText item : list) bytes += item.size();
+  return bytes;
+}
+
 std::vector<std::string> toStrings(const DiaryTextList& list) {
   std::vector<std::string> result;
   result.reserve(list.size());
@@ -67,6 +80,19 @@ DiaryEntryFields DiaryEntry::fields() const {
           std::string(f.date.utf8()), std::string(f.title.utf8()),
           toStrings(f.done),          toStrings(f.problems),
           std::string(f.body.utf8())};
+}
+
+DiaryEntry DiaryEntry::withOwnStorage() const {
+  if (!stored_) return {};
+  const Stored& f = *stored_;
+  // Room for everything, alignment included, so that the arena takes one block.
+  const std::size_t bytes = sizeof(Stored) + alignof(Stored) + f.id.size() + f.author.size() +
+                            f.date.size() + f.title.size() + f.body.size() + bytesOf(f.done) +
+                            bytesOf(f.problems);
+  auto arena = std::make_shared<TextArena>(bytes);
+  const auto copy = [&arena](DiaryText text) { return arena->copyText(text.utf8(), text.form()); };
+  return DiaryEntry(arena, copy(f.id), copy(f.author), copy(f.date), copy(f.title),
+                    copyList(*arena, f.done), copyList(*arena, f.problems), copy(f.body));
 }
 
 bool operator==(const DiaryEntry& a, const DiaryEntry& b) {

@@ -70,6 +70,12 @@ class DiaryEntry {
 
   DiaryEntryFields fields() const;
 
+  // An equal entry whose fields and texts live in storage of its own, of just their size: it
+  // keeps nothing of its feed alive. For holders whose lifetime nobody controls (the values
+  // given to QML stay until its garbage collector runs), so that they keep one entry and not a
+  // whole feed.
+  DiaryEntry withOwnStorage() const;
+
   friend bool operator==(const DiaryEntry& a, const DiaryEntry& b);
   std::size_t hash() const;
 

@@ -1,7 +1,13 @@
 #pragma once
-// One diary entry as the screens read it: the entry itself (a cheap copy) and what is shown of
-// it, computed on each read: the author's name and emoji, the badge texts, the list items.
-// A value type, so a row can hand its entry to the detail screen as the navigation value.
+// One diary entry as the screens read it: the entry itself and what is shown of it, computed on
+// each read: the author's name and emoji, the badge texts, the list items. A value type, so a
+// row can hand its entry to the detail screen as the navigation value.
+//
+// QML copies such values freely and keeps each copy until its garbage collector runs, which
+// may be many refreshes later. So a presentation holds its entry in storage of its own rather
+// than sharing the feed's: once a refresh has replaced the list's rows, nothing given to the
+// screens keeps the previous feed, and a detail screen still showing one of its entries keeps
+// that entry alone.
 
 #include "model/diary_entry.h"
 
@@ -9,8 +15,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
-
-#include <utility>
 
 namespace quillnest {
 
@@ -36,7 +40,7 @@ class EntryPresentation {
 
  public:
   EntryPresentation() = default;
-  explicit EntryPresentation(DiaryEntry entry) : entry_(std::move(entry)) {}
+  explicit EntryPresentation(const DiaryEntry& entry) : entry_(entry.withOwnStorage()) {}
 
   const DiaryEntry& entry() const { return entry_; }
 

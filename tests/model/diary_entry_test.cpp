@@ -92,5 +92,27 @@ TEST(DiaryEntry, CopiesShareTheFeedStorageAndOutliveTheFeed) {
   EXPECT_EQ(copy.done()[0].utf8(), "x");
 }
 
+// For the holders that may outlive a feed by much (QML's values): the copy is the same entry,
+// texts of other normal forms still compare as Unicode, and it reads whole once the feed and
+// every entry of it are gone (the sanitizers see a text left pointing into the feed).
+TEST(DiaryEntry, ACopyWithOwnStorageIsTheSameEntryAndOutlivesItsFeed) {
+  DiaryEntry copy;
+  {
+    auto decoded =
+        decodeFeed(R"({"entries":[{"id":"a","author":"kpm","date":"2026-12-01",)"
+                   R"("title":"cafe\u0301","done":["x","A\u030a"],"problems":["p"],"body":"b"}]})");
+    const DiaryEntry& entry = std::get<DiaryResponse>(decoded).entries.at(0);
+    copy = entry.withOwnStorage();
+    EXPECT_EQ(copy, entry);
+    EXPECT_EQ(copy.hash(), entry.hash());
+    EXPECT_NE(copy.title().utf8().data(), entry.title().utf8().data());
+  }
+  const DiaryEntry composed(
+      DiaryEntryFields{"a", "kpm", "2026-12-01", "caf\u00e9", {"x", "\u00c5"}, {"p"}, "b"});
+  EXPECT_EQ(copy, composed);
+  EXPECT_EQ(copy.fields().title, "cafe\u0301");  // byte for byte as the feed wrote it
+  EXPECT_EQ(DiaryEntry().withOwnStorage(), DiaryEntry());
+}
+
 }  // namespace
 }  // namespace quillnest
