@@ -1,0 +1,269 @@
+// The transfer happens on the platform's network thread: an answer is received, inflated, kept
+// in the cache or read back from it while the main thread does something else entirely, and
+// only the finished answer comes to the main thread. Cancelling still reaches a request there,
+// and the application can end with one in flight.
+
+#include "platform/http_cache.h"
+#include "platform/http_session.h"
+
+#include "tests/harness/feed_generator.h"
+#include "tests/harness/local_http_server.h"
+#include "tests/testkit/compression.h"
+#include "tests/testkit/test_support.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <ostream>
+
+namespace quillnest {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::gzipped;
+using Kind = TransportFailure::Kind;
+
+// A test server on a thread of its own, which answers while the main thread is held. Its
+// handler runs on that thread, and each request waits there until the test lets it through:
+// until then, nothing comes back that the main thread could take in on its own.
+class ServerThread : public QThread {
+ public:
+  explicit ServerThread(LocalHttpServer::Handler handler) : handler_(std::move(handler)) {
+    start();
+    ready_.acquire();
+  }
+  ~ServerThread() override {
+    gate_.release(1000);  // a failed test may leave a request waiting
+    quit();
+    wait();
+  }
+
+  QString url(const QString& path) const { return base_ + path; }
+  // Requests received, answered or waiting.
+  int requestCount() const { return requests_.load(); }
+  void letThrough(int requests) { gate_.release(requests); }
+
+ private:
+  void run() override {
+    LocalHttpServer server([this](const ServedRequest& request) {
+      ++requests_;
+      gate_.acquire();
+      return handler_(request);
+    });
+    base_ = server.url();
+    ready_.release();
+    exec();
+  }
+
+  LocalHttpServer::Handler handler_;
+  QString base_;
+  QSemaphore ready_;
+  QSemaphore gate_;
+  std::atomic<int> requests_ = 0;
+};
+
+// Keeps the main thread busy, its event loop still, until `done` holds or the wait limit
+// passes; whether `done` came to hold.
+bool holdMainThreadUntil(const std::function<bool()>& done) {
+  const QDeadlineTimer limit(testing::kWaitLimitMs);
+  while (!done()) {
+    if (limit.hasExpired()) return false;
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+QStringList answerFiles(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("*.answer")}, QDir::Files);
+}
+
+class NetworkThreadTest : public ::testing::Test {
+ protected:
+  NetworkThreadTest() { session_.useCache(&cache_); }
+
+  // Starts a request for `url`; its result lands in result_.
+  TaskHandle startFetch(const QString& url) {
+    fetch_ = [this, url]() -> Task<void> {
+      result_ = co_await session_.get(QUrl(url), 10s);
+      ++completions_;
+    };
+    return fetch_().start();
+  }
+
+  std::optional<QByteArray> keptBody(const QString& url) const {
+    const std::optional<HttpCache::Kept> kept = HttpCache(cacheFolder()).find(QUrl(url));
+    return kept ? HttpCache::readBody(*kept) : std::nullopt;
+  }
+
+  QString cacheFolder() const { return folder_.filePath(QStringLiteral("http")); }
+
+  static const QByteArray& feed() {
+    static const QByteArray made = QByteArray::fromStdString(generateFeed(2000));
+    return made;
+  }
+
+  QTemporaryDir folder_;
+  HttpCache cache_{cacheFolder()};
+  HttpSession session_;
+  std::function<Task<void>()> fetch_;
+  std::optional<HttpResult> result_;
+  int completions_ = 0;
+};
+
+::testing::AssertionResult isAnswer(const std::optional<HttpResult>& result, int status,
+                                    const QByteArray& body) {
+  if (!result) return ::testing::AssertionFailure() << "no result";
+  if (const auto* failure = std::get_if<TransportFailure>(&*result)) {
+    return ::testing::AssertionFailure() << "failure " << failure->description.toStdString();
+  }
+  const auto& answer = std::get<HttpAnswer>(*result);
+  if (answer.status != status || answer.body != body) {
+    return ::testing::AssertionFailure()
+           << "answer " << answer.status << " of " << answer.body.size() << " bytes";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Once the server has the request, the main thread is held: the gzip body still arrives, is
+// inflated and is kept, since none of that needs the main thread.
+TEST_F(NetworkThreadTest, AnAnswerIsInflatedAndKeptWhileTheMainThreadIsHeld) {
+  const QByteArray compressed = gzipped(feed());
+  ServerThread server([&](const ServedRequest&) {
+    return ScriptedReply::ok(compressed)
+        .addHeader("Content-Encoding", "gzip")
+        .addHeader("ETag", "\"1\"");
+  });
+  const QString url = server.url(QStringLiteral("/entries"));
+  const TaskHandle handle = startFetch(url);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, testing::kWaitLimitMs));
+
+  server.letThrough(1);
+  EXPECT_TRUE(holdMainThreadUntil([&] { return !answerFiles(cacheFolder()).isEmpty(); }))
+      << "the answer was not kept until the main thread went on";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
+  EXPECT_TRUE(isAnswer(result_, 200, feed()));
+  EXPECT_EQ(keptBody(url), feed());
+}
+
+// The kept body is read back, all of it, when the server answers 304: a damaged one shows that
+// it was read by going from the cache, and so it does while the main thread is held.
+TEST_F(NetworkThreadTest, AKeptBodyIsReadWhileTheMainThreadIsHeld) {
+  ServerThread server([&](const ServedRequest& request) {
+    if (request.header("If-None-Match") == "\"1\"") {
+      return ScriptedReply::withStatus(304).addHeader("ETag", "\"1\"");
+    }
+    return ScriptedReply::ok(feed()).addHeader("ETag", "\"1\"");
+  });
+  const QString url = server.url(QStringLiteral("/entries"));
+  HttpCache(cacheFolder()).keep(QUrl(url), "\"1\"", {}, feed());
+  const QStringList kept = answerFiles(cacheFolder());
+  ASSERT_EQ(kept.size(), 1);
+  const QString path = QDir(cacheFolder()).filePath(kept.front());
+  QByteArray file = testing::readFile(path);
+  file[file.size() - 10] = file[file.size() - 10] == 'x' ? 'y' : 'x';
+  ASSERT_TRUE(testing::writeFile(path, file));
+
+  const TaskHandle handle = startFetch(url);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, testing::kWaitLimitMs));
+  server.letThrough(2);  // the 304, and the request without validators after it
+  EXPECT_TRUE(holdMainThreadUntil([&] { return answerFiles(cacheFolder()).isEmpty(); }))
+      << "the kept body was not read until the main thread went on";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
+  // Asked again without validators, as a damaged kept body has it.
+  EXPECT_TRUE(isAnswer(result_, 200, feed()));
+  EXPECT_EQ(server.requestCount(), 2);
+  EXPECT_EQ(keptBody(url), feed());
+}
+
+struct MidBodyCase {
+  const char* name;
+  QByteArray encoding;  // empty: none
+};
+void PrintTo(const MidBodyCase& c, std::ostream* out) { *out << c.name; }
+
+class CancellingMidBody : public NetworkThreadTest,
+                          public ::testing::WithParamInterface<MidBodyCase> {};
+
+// Cancelled while the body arrives (the server makes its later pieces only as the earlier ones
+// are taken off the line), the request ends as Cancelled, once, and the session goes on.
+TEST_P(CancellingMidBody, EndsAsCancelled) {
+  constexpr qsizetype kPiece = 128 * 1024;
+  constexpr qint64 kPieces = 64;
+  // Random bytes: compressed, they stay as long, and much longer than the socket's queue.
+  QByteArray bytes(kPiece * kPieces, Qt::Uninitialized);
+  QRandomGenerator random(7);
+  random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+  const QByteArray body = GetParam().encoding.isEmpty() ? bytes : gzipped(bytes);
+  QByteArray head =
+      "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+  if (!GetParam().encoding.isEmpty()) head += "Content-Encoding: " + GetParam().encoding + "\r\n";
+  head += "\r\n";
+
+  TaskHandle handle;
+  LocalHttpServer server([&](const ServedRequest& request) {
+    if (request.target != "/entries") return ScriptedReply::ok("after");
+    return ScriptedReply::streamed(head, (body.size() + kPiece - 1) / kPiece, [&](qint64 index) {
+      // Past what the server's queue holds: the client has taken some of the body, and the
+      // rest is not made yet.
+      if (index == kPieces * 3 / 4) handle->cancel();
+      return body.mid(index * kPiece, kPiece);
+    });
+  });
+  handle = startFetch(server.url(QStringLiteral("/entries")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
+  QTest::qWait(100);  // nothing more may come for the same request
+  EXPECT_EQ(completions_, 1);
+  ASSERT_TRUE(result_);
+  const auto* failure = std::get_if<TransportFailure>(&*result_);
+  ASSERT_NE(failure, nullptr) << "an answer of " << std::get<HttpAnswer>(*result_).body.size();
+  EXPECT_EQ(failure->kind, Kind::Cancelled);
+  EXPECT_EQ(failure->description, describeTransportFailure(Kind::Cancelled));
+  EXPECT_TRUE(answerFiles(cacheFolder()).isEmpty());
+
+  const auto after =
+      testing::runToEnd(session_.get(QUrl(server.url(QStringLiteral("/next"))), 10s));
+  EXPECT_TRUE(isAnswer(after, 200, "after"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, CancellingMidBody,
+                         ::testing::Values(MidBodyCase{"Plain", {}}, MidBodyCase{"Gzip", "gzip"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct InFlightCase {
+  const char* name;
+  const char* argument;  // for the program
+};
+void PrintTo(const InFlightCase& c, std::ostream* out) { *out << c.name; }
+
+class EndingWithARequestInFlight : public ::testing::TestWithParam<InFlightCase> {};
+
+// A program whose application ends while the shared session waits for an answer, or takes one
+// in: it ends cleanly, and no thread of it outlives the application object (one that did would
+// run on into Qt's end of the process).
+TEST_P(EndingWithARequestInFlight, LeavesNoThreadBehind) {
+  QProcess program;
+  program.start(QStringLiteral(QUILLNEST_EXIT_IN_FLIGHT),
+                {QString::fromLatin1(GetParam().argument)});
+  ASSERT_TRUE(program.waitForFinished(testing::kWaitLimitMs));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(program.readAllStandardError().toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, EndingWithARequestInFlight,
+                         ::testing::Values(InFlightCase{"WaitingForTheAnswer", "waiting"},
+                                           InFlightCase{"InTheMiddleOfTheBody", "mid-body"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quillnest
