@@ -1,10 +1,12 @@
 #include "platform/http_session.h"
 
 #include "platform/http_cache.h"
+#include "platform/network_thread.h"
 #include "platform/trust_store.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace quillnest {
 namespace {
@@ -85,16 +88,33 @@ HttpResult resultOf(QNetworkReply& reply, QByteArray body) {
   return failure(kind, reply.errorString());
 }
 
-// One request in flight. It ends exactly once, with whichever comes first: the reply
-// finishing, the idle timer running out, or the awaiting task being cancelled.
+// What became of one request, handed to the main thread as it is: the result (an answer's
+// body moves along, it is not copied) and whether a kept answer turned out damaged.
+struct Outcome {
+  HttpResult result;
+  bool keptWasDamaged = false;
+};
+using Completion = std::function<void(Outcome)>;
+
+// The completions of requests that the application's end, or their session's, cut off: their
+// tasks are never resumed, since their code would run after what it belongs to, and stay
+// suspended, held here, until the process ends. Network thread only (or whoever is left once
+// it is gone).
+void neverComplete(Completion completion) {
+  static auto* const held = new std::vector<Completion>();
+  held->push_back(std::move(completion));
+}
+
+// One request in flight, on the network thread. It ends exactly once, with whichever comes
+// first: the reply finishing, the idle timer running out, or the awaiting task being cancelled.
 class Exchange : public std::enable_shared_from_this<Exchange> {
  public:
   Exchange(qint64 largestBody, std::shared_ptr<CachedRequest> cached)
       : largestBody_(largestBody), cached_(std::move(cached)) {}
 
   void start(QNetworkAccessManager& manager, const QNetworkRequest& request,
-             std::chrono::milliseconds idleTimeout, std::function<void()> resume) {
-    resume_ = std::move(resume);
+             std::chrono::milliseconds idleTimeout, Completion complete) {
+    complete_ = std::move(complete);
     reply_ = manager.get(request);
     QNetworkReply* reply = reply_;
     // The reply keeps the exchange alive until it is gone itself.
@@ -124,29 +144,20 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   void interrupt(Kind kind) {
     if (result_) return;
     const std::shared_ptr<Exchange> self = shared_from_this();
-    const CallScope scope(*this);
     interruptedAs_ = kind;
     // Qt emits finished() from inside abort(); onFinished() then reads interruptedAs_.
     if (reply_) reply_->abort();
     finish(failure(kind));
   }
 
-  HttpResult takeResult() { return std::move(*result_); }
+  // Ends the exchange without a word to the main thread: the manager is going.
+  void abandon() {
+    if (complete_) neverComplete(std::exchange(complete_, nullptr));
+    result_ = true;
+    idleTimer_.stop();
+  }
 
  private:
-  // Marks a call of ours into Qt, during which the task must not be resumed: its code would
-  // run inside Qt's own call.
-  class CallScope {
-   public:
-    explicit CallScope(Exchange& exchange) : exchange_(exchange) { ++exchange_.callDepth_; }
-    ~CallScope() { --exchange_.callDepth_; }
-    CallScope(const CallScope&) = delete;
-    CallScope& operator=(const CallScope&) = delete;
-
-   private:
-    Exchange& exchange_;
-  };
-
   // Some bytes came in: the line is alive.
   void noteArrival() {
     if (!result_) idleTimer_.start();
@@ -197,18 +208,15 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     finish(std::move(result));
   }
 
+  // The completion posts the outcome to the main thread, so it is never resumed from inside a
+  // call of Qt's here.
   void finish(HttpResult result) {
     if (result_) return;
-    result_ = std::move(result);
+    result_ = true;
     idleTimer_.stop();
     if (reply_) reply_->deleteLater();
-    std::function<void()> resume = std::exchange(resume_, nullptr);
-    if (!resume) return;
-    if (callDepth_ > 0) {
-      QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(resume),
-                                Qt::QueuedConnection);
-    } else {
-      resume();
+    if (Completion complete = std::exchange(complete_, nullptr)) {
+      complete(Outcome{std::move(result), cached_->keptWasDamaged()});
     }
   }
 
@@ -218,43 +226,114 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   QPointer<QNetworkReply> reply_;
   QTimer idleTimer_;
   std::optional<Kind> interruptedAs_;
-  std::optional<HttpResult> result_;
-  std::function<void()> resume_;
-  int callDepth_ = 0;
+  bool result_ = false;  // whether the exchange has ended
+  Completion complete_;
+};
+
+// What a request's cancel hook reaches on the network thread: its exchange, once it is sent.
+// Touched on the network thread only.
+struct Ticket {
+  std::weak_ptr<Exchange> exchange;
 };
 
 }  // namespace
 
+// The session's side on the network thread: its manager, made there on first use, and the
+// requests in flight.
+class NetworkSide : public std::enable_shared_from_this<NetworkSide> {
+ public:
+  // Sends `request`, through `cache`, and completes with its outcome. The request is made here
+  // in whole, the cache's validators included, since the cache reads its file for them.
+  void send(QUrl url, const QSslConfiguration& tls, HttpCache* cache, qint64 largestBody,
+            std::chrono::milliseconds idleTimeout, const std::shared_ptr<Ticket>& ticket,
+            Completion complete) {
+    if (closed_) {
+      neverComplete(std::move(complete));
+      return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::PreferNetwork);
+    request.setSslConfiguration(tls);
+    // Qt's own guard against compression bombs is a ratio, which also refuses a large feed
+    // that merely compresses well, and fails with words about decompression; the cap on the
+    // decoded size is the guard instead.
+    request.setDecompressedSafetyCheckThreshold(-1);
+
+    auto cached = std::make_shared<CachedRequest>(cache, request);
+    const auto exchange = std::make_shared<Exchange>(largestBody, std::move(cached));
+    ticket->exchange = exchange;
+    std::erase_if(exchanges_, [](const std::weak_ptr<Exchange>& e) { return e.expired(); });
+    exchanges_.push_back(exchange);
+    exchange->start(manager(), request, idleTimeout, std::move(complete));
+  }
+
+  void setProxy(const QNetworkProxy& proxy) {
+    proxy_ = proxy;
+    if (manager_) manager_->setProxy(proxy);
+  }
+
+  // Drops every request in flight, whose tasks are never resumed, and the manager with them:
+  // Qt's own thread for it ends with it. A later request makes another one.
+  void dropEverything() {
+    for (const std::weak_ptr<Exchange>& weak : std::exchange(exchanges_, {})) {
+      if (const std::shared_ptr<Exchange> exchange = weak.lock()) exchange->abandon();
+    }
+    manager_.reset();
+  }
+
+  // Likewise, for good: the session is going.
+  void close() {
+    closed_ = true;
+    dropEverything();
+  }
+
+ private:
+  QNetworkAccessManager& manager() {
+    if (!manager_) {
+      manager_ = std::make_unique<QNetworkAccessManager>();
+      if (proxy_) manager_->setProxy(*proxy_);
+      // As the application goes, before the network thread does.
+      network_thread::onStop([weak = weak_from_this()] {
+        if (const std::shared_ptr<NetworkSide> side = weak.lock()) side->dropEverything();
+      });
+    }
+    return *manager_;
+  }
+
+  std::unique_ptr<QNetworkAccessManager> manager_;
+  std::optional<QNetworkProxy> proxy_;
+  std::vector<std::weak_ptr<Exchange>> exchanges_;
+  bool closed_ = false;
+};
+
 HttpSession& HttpSession::shared() {
-  // Never destroyed: requests may still be winding down while the process exits, and the
-  // session must not go away under them. Its manager, though, ends with the application: the
-  // manager runs a thread of its own, which must not outlive the application object, or a late
-  // event of that thread is delivered into an application that is being torn down. Requests
-  // still in flight first end as cancelled, as when their task is cancelled, so that every
-  // task waiting on one runs to its end.
+  // Never destroyed: what it holds on the network thread goes with the application, whose
+  // requests still in flight first end as cancelled (see network_thread.h).
   static HttpSession* const session = [] {
     auto* made = new HttpSession();
     made->useCache(new HttpCache(HttpCache::defaultFolder()));
-    qAddPostRoutine([] {
-      std::unique_ptr<QNetworkAccessManager>& manager = shared().manager_;
-      for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>()) reply->abort();
-      manager.reset();
-    });
     return made;
   }();
   return *session;
 }
 
 HttpSession::HttpSession(qint64 largestBody)
-    : manager_(std::make_unique<QNetworkAccessManager>()),
+    : side_(std::make_shared<NetworkSide>()),
       certificateFile_(qEnvironmentVariable("SSL_CERT_FILE")),
       largestBody_(largestBody) {
   prepareTrustedTlsConfiguration(certificateFile_);
 }
 
-HttpSession::~HttpSession() = default;
+HttpSession::~HttpSession() {
+  network_thread::runAndWait([side = side_] { side->close(); });
+}
 
-QNetworkAccessManager& HttpSession::manager() { return *manager_; }
+void HttpSession::setProxy(const QNetworkProxy& proxy) {
+  network_thread::post([side = side_, proxy] { side->setProxy(proxy); });
+}
 
 Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeout) {
   const TaskHandle control = co_await currentTaskControl();
@@ -269,29 +348,39 @@ Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeou
   // body turned out not whole.
   for (int ask = 1;; ++ask) {
     if (control && control->isCancelled()) co_return failure(Kind::Cancelled);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::PreferNetwork);
-    request.setSslConfiguration(*tls);
-    // Qt's own guard against compression bombs is a ratio, which also refuses a large feed
-    // that merely compresses well, and fails with words about decompression; the cap on the
-    // decoded size is the guard instead.
-    request.setDecompressedSafetyCheckThreshold(-1);
-
-    auto cached = std::make_shared<CachedRequest>(cache_, request);
-    const auto exchange = std::make_shared<Exchange>(largestBody_, cached);
+    // Main thread only: filled by the completion's event, read once resumed.
+    std::optional<Outcome> outcome;
     co_await suspendWithControl([&](const TaskHandle& taskControl, auto resume) {
-      exchange->start(*manager_, request, idleTimeout, std::move(resume));
+      auto ticket = std::make_shared<Ticket>();
+      Completion complete = [&outcome, resume = std::move(resume)](Outcome done) mutable {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&outcome, resume = std::move(resume), done = std::move(done)]() mutable {
+              outcome = std::move(done);
+              resume();
+            },
+            Qt::QueuedConnection);
+      };
+      network_thread::post([side = side_, url, tls = *tls, cache = cache_,
+                            largestBody = largestBody_, idleTimeout, ticket,
+                            complete = std::move(complete)]() mutable {
+        side->send(url, tls, cache, largestBody, idleTimeout, ticket, std::move(complete));
+      });
       if (taskControl) {
-        taskControl->setCancelHook([weak = std::weak_ptr<Exchange>(exchange)] {
-          if (const std::shared_ptr<Exchange> live = weak.lock()) live->interrupt(Kind::Cancelled);
+        taskControl->setCancelHook([ticket] {
+          network_thread::post([ticket] {
+            if (const std::shared_ptr<Exchange> exchange = ticket->exchange.lock()) {
+              exchange->interrupt(Kind::Cancelled);
+            }
+          });
         });
       }
     });
-    if (ask == 1 && cached->keptWasDamaged()) continue;
-    co_return exchange->takeResult();
+    // Cancelled while the request was on its way: the answer may have been finished already,
+    // but the caller asked for none.
+    if ((control && control->isCancelled()) || !outcome) co_return failure(Kind::Cancelled);
+    if (ask == 1 && outcome->keptWasDamaged) continue;
+    co_return std::move(outcome->result);
   }
 }
 

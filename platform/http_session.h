@@ -10,6 +10,11 @@
 // revalidates what it keeps (see http_cache.h). The shared session has one in the user's
 // cache folder.
 //
+// Every session does its work on the platform's network thread (see network_thread.h): its
+// manager lives there, and the body is received, inflated, kept in the cache or read back from
+// it there. The main thread hands a request over and gets the finished answer back, its body
+// in one piece.
+//
 // A body is held in memory whole, so its size has a cap: a server that sends more (plainly, or
 // as a small compressed body that expands past it) fails with AnswerTooLarge as soon as the
 // cap is passed, before it can exhaust memory. A real feed is a few hundred KB.
@@ -24,11 +29,12 @@
 #include <memory>
 #include <variant>
 
-class QNetworkAccessManager;
+class QNetworkProxy;
 
 namespace quillnest {
 
 class HttpCache;
+class NetworkSide;
 
 // Any answer from the other end: an HTTP answer with its status (whatever the status), or a
 // non-HTTP answer (file:, data:) with status -1.
@@ -61,13 +67,16 @@ using HttpResult = std::variant<HttpAnswer, TransportFailure>;
 class HttpSession {
  public:
   // The session every request of the app goes through. Created on first use, on the main
-  // thread, and kept until the process ends.
+  // thread, and kept until the process ends; its manager goes with the application, and a
+  // request still in flight then is never resumed.
   static HttpSession& shared();
 
   // The largest body a session accepts by default, after decompression.
   static constexpr qint64 kDefaultLargestBody = qint64(256) * 1024 * 1024;
 
   explicit HttpSession(qint64 largestBody = kDefaultLargestBody);
+  // Lets go of the manager on the network thread, and waits for that: a request still in
+  // flight is dropped there and its task never resumed.
   ~HttpSession();
   HttpSession(const HttpSession&) = delete;
   HttpSession& operator=(const HttpSession&) = delete;
@@ -78,15 +87,17 @@ class HttpSession {
   // ends the request as AnswerTooLarge.
   Task<HttpResult> get(QUrl url, std::chrono::milliseconds idleTimeout);
 
-  QNetworkAccessManager& manager();
+  // Requests from now on go through `proxy`, in place of the environment's.
+  void setProxy(const QNetworkProxy& proxy);
 
   // Requests from now on go through `cache` (not owned; it must outlive the session), or
-  // through none when it is null.
+  // through none when it is null. The cache is used on the network thread: nothing else may
+  // use the same object while a request is in flight.
   void useCache(HttpCache* cache) { cache_ = cache; }
 
  private:
-  std::unique_ptr<QNetworkAccessManager> manager_;
-  QString certificateFile_;  // SSL_CERT_FILE when the session was made
+  std::shared_ptr<NetworkSide> side_;  // used on the network thread only
+  QString certificateFile_;            // SSL_CERT_FILE when the session was made
   qint64 largestBody_;
   HttpCache* cache_ = nullptr;
 };

@@ -9,8 +9,10 @@
 #include "tests/harness/scratch_environment.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <cstring>
@@ -74,7 +76,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const int after = threadCount();
+  // Qt's threads are detached: one that has ended, as wait() tells, may still be in its last
+  // steps for a moment. A thread that runs on stays.
+  const QDeadlineTimer settled(5000);
+  int after = threadCount();
+  while (after > before && !settled.hasExpired()) {
+    QThread::msleep(1);
+    after = threadCount();
+  }
   if (after > before) {
     std::fprintf(stderr, "%d threads ran on after the application, %d before it\n", after, before);
     return 1;
