@@ -1,10 +1,10 @@
 #include "platform/http_session.h"
 
 #include "platform/http_cache.h"
+#include "platform/mailbox.h"
 #include "platform/network_thread.h"
 #include "platform/trust_store.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -96,13 +96,11 @@ struct Outcome {
 };
 using Completion = std::function<void(Outcome)>;
 
-// The completions of requests that the application's end, or their session's, cut off: their
-// tasks are never resumed, since their code would run after what it belongs to, and stay
-// suspended, held here, until the process ends. Network thread only (or whoever is left once
-// it is gone).
+// The completion of a request that the application's end, or its session's, cut off: its task
+// is never resumed, since its code would run after what it belongs to. It stays suspended,
+// held, until the process ends.
 void neverComplete(Completion completion) {
-  static auto* const held = new std::vector<Completion>();
-  held->push_back(std::move(completion));
+  keepUnrun([completion = std::move(completion)] {});
 }
 
 // One request in flight, on the network thread. It ends exactly once, with whichever comes
@@ -353,13 +351,11 @@ Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeou
     co_await suspendWithControl([&](const TaskHandle& taskControl, auto resume) {
       auto ticket = std::make_shared<Ticket>();
       Completion complete = [&outcome, resume = std::move(resume)](Outcome done) mutable {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+        network_thread::postToMain(
             [&outcome, resume = std::move(resume), done = std::move(done)]() mutable {
               outcome = std::move(done);
               resume();
-            },
-            Qt::QueuedConnection);
+            });
       };
       network_thread::post([side = side_, url, tls = *tls, cache = cache_,
                             largestBody = largestBody_, idleTimeout, ticket,

@@ -1,11 +1,12 @@
 #include "platform/network_thread.h"
 
+#include "platform/mailbox.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
-#include <QObject>
-#include <QSemaphore>
 #include <QThread>
 
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -14,15 +15,20 @@ namespace {
 
 class NetworkThread : public QThread {
  public:
-  NetworkThread() { setObjectName(QStringLiteral("quillnest network")); }
-
-  void startAndWait() {
-    start();
-    ready_.acquire();
+  NetworkThread() : mailbox_(new Mailbox()) {
+    setObjectName(QStringLiteral("quillnest network"));
+    mailbox_->moveToThread(this);
   }
 
-  // What work is posted to: it lives on the thread as long as the thread runs.
-  QObject* context() const { return context_; }
+  // Returns once the thread runs, its event loop ready to be woken.
+  void startAndWait() {
+    start();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return hasStarted_; });
+  }
+
+  // Where work is posted: it lives on the thread, and goes as the thread ends.
+  Mailbox& mailbox() { return *mailbox_; }
 
   // Network thread only.
   void addTeardown(std::function<void()> teardown) { teardowns_.push_back(std::move(teardown)); }
@@ -30,18 +36,38 @@ class NetworkThread : public QThread {
     for (auto& teardown : std::exchange(teardowns_, {})) teardown();
   }
 
+  // Once the thread has quit: returns when nothing of ours runs on it any more.
+  void waitForEnd() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return hasEnded_; });
+    lock.unlock();
+    wait();
+  }
+
  protected:
+  // Qt makes the thread's event dispatcher before it calls run(). Whoever posts to the thread
+  // wakes that dispatcher; the start and the end are told through a lock of our own, which
+  // ThreadSanitizer sees (it does not see Qt's).
   void run() override {
-    QObject context;
-    context_ = &context;
-    ready_.release();
+    setState(hasStarted_);
     exec();
+    delete mailbox_;
+    setState(hasEnded_);
   }
 
  private:
-  QObject* context_ = nullptr;
-  QSemaphore ready_;
+  void setState(bool& state) {
+    const std::lock_guard lock(mutex_);
+    state = true;
+    changed_.notify_all();
+  }
+
+  Mailbox* mailbox_;
   std::vector<std::function<void()>> teardowns_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool hasStarted_ = false;  // guarded by mutex_
+  bool hasEnded_ = false;    // likewise
 };
 
 NetworkThread* running = nullptr;  // main thread only
@@ -49,12 +75,12 @@ NetworkThread* running = nullptr;  // main thread only
 // As the application goes: the teardowns first, on the thread, while its event loop still
 // turns; then the thread ends, and with it whatever was still posted to it.
 void stop() {
-  NetworkThread* const thread = std::exchange(running, nullptr);
+  NetworkThread* const thread = running;
   if (!thread) return;
-  QMetaObject::invokeMethod(
-      thread->context(), [thread] { thread->tearDown(); }, Qt::BlockingQueuedConnection);
+  runAndWait([thread] { thread->tearDown(); });
+  running = nullptr;
   thread->quit();
-  thread->wait();
+  thread->waitForEnd();
   delete thread;
 }
 
@@ -63,11 +89,12 @@ void stop() {
 void post(std::function<void()> work) {
   if (!QCoreApplication::instance()) return;
   if (!running) {
+    mainThreadMailbox();  // made here, on the main thread, before anything posts to it
     running = new NetworkThread();
     running->startAndWait();
     qAddPostRoutine(stop);
   }
-  QMetaObject::invokeMethod(running->context(), std::move(work), Qt::QueuedConnection);
+  running->mailbox().post(std::move(work));
 }
 
 void runAndWait(const std::function<void()>& work) {
@@ -75,10 +102,20 @@ void runAndWait(const std::function<void()>& work) {
     work();
     return;
   }
-  QMetaObject::invokeMethod(running->context(), work, Qt::BlockingQueuedConnection);
+  std::mutex mutex;
+  std::condition_variable ran;
+  bool done = false;
+  running->mailbox().post([&] {
+    work();
+    const std::lock_guard lock(mutex);
+    done = true;
+    ran.notify_one();
+  });
+  std::unique_lock lock(mutex);
+  ran.wait(lock, [&] { return done; });
 }
 
-bool isRunning() { return running != nullptr; }
+void postToMain(std::function<void()> work) { mainThreadMailbox().post(std::move(work)); }
 
 void onStop(std::function<void()> teardown) {
   auto* const thread = dynamic_cast<NetworkThread*>(QThread::currentThread());

@@ -23,8 +23,8 @@ void post(std::function<void()> work);
 // only; never starts the thread.
 void runAndWait(const std::function<void()>& work);
 
-// Whether the thread is running, that is, whether anything may be in flight on it.
-bool isRunning();
+// Runs `work` on the main thread, from its event loop. Any thread.
+void postToMain(std::function<void()> work);
 
 // Runs `teardown` on the network thread when it stops (before it ends). Network thread only.
 void onStop(std::function<void()> teardown);

@@ -3,6 +3,7 @@ set(QUILLNEST_PLATFORM_SOURCES
   appearance.cpp
   http_cache.cpp
   http_session.cpp
+  mailbox.cpp
   network_thread.cpp
   transport_failure.cpp
   trust_store.cpp

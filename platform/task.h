@@ -11,8 +11,9 @@
 // a cancellation reaches the request in flight. Code that is not suspended sees the flag
 // through isCancelled().
 
+#include "platform/mailbox.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 #include <coroutine>
@@ -74,14 +75,18 @@ inline bool onMainThread() {
   return app == nullptr || QThread::currentThread() == app->thread();
 }
 
+// Runs `work` on the main thread: directly when already there, otherwise posted to it.
+inline void runOnMainThread(std::function<void()> work) {
+  if (onMainThread()) {
+    work();
+  } else {
+    mainThreadMailbox().post(std::move(work));
+  }
+}
+
 // Resumes `handle` on the main thread: directly when already there, otherwise queued.
 inline void resumeOnMainThread(std::coroutine_handle<> handle) {
-  if (onMainThread()) {
-    handle.resume();
-  } else {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
-  }
+  runOnMainThread([handle] { handle.resume(); });
 }
 
 class PromiseBase {
@@ -247,9 +252,12 @@ struct ControlAwaiter {
   template <class Promise>
   void await_suspend(std::coroutine_handle<Promise> handle) {
     TaskHandle control = handle.promise().control();
+    // The hook is cleared on the main thread, where cancel() runs it.
     start(control, [handle, control] {
-      if (control) control->clearCancelHook();
-      resumeOnMainThread(handle);
+      runOnMainThread([handle, control] {
+        if (control) control->clearCancelHook();
+        handle.resume();
+      });
     });
   }
   void await_resume() noexcept {}

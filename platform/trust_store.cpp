@@ -1,5 +1,7 @@
 #include "platform/trust_store.h"
 
+#include "platform/mailbox.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
@@ -52,15 +54,13 @@ std::shared_ptr<Loading> loadingFor(const QString& certificateFile) {
   std::shared_ptr<Loading>& loading = started[certificateFile];
   if (loading) return loading;
   loading = std::make_shared<Loading>();
-  loader().start([certificateFile, loading] {
+  Mailbox& mainThread = mainThreadMailbox();  // made here, on the main thread
+  loader().start([certificateFile, loading, &mainThread] {
     QSslConfiguration configuration = loadConfiguration(certificateFile);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [loading, configuration = std::move(configuration)]() mutable {
-          loading->configuration = std::move(configuration);
-          for (auto& waiter : std::exchange(loading->waiters, {})) waiter();
-        },
-        Qt::QueuedConnection);
+    mainThread.post([loading, configuration = std::move(configuration)]() mutable {
+      loading->configuration = std::move(configuration);
+      for (auto& waiter : std::exchange(loading->waiters, {})) waiter();
+    });
   });
   return loading;
 }
