@@ -1,8 +1,8 @@
 // A program whose application ends while a request of the shared session is in flight, for
 // the platform tests: "waiting" ends it while the server holds the request unanswered,
-// "mid-body" while a large gzip body comes in. It exits with 0 when the process then runs on as
-// many threads as before the application was made, and says on its error output what went
-// wrong otherwise.
+// "mid-body" while a large gzip body comes in. It exits with 0 when no thread that Qt started
+// runs on after the application object, and says on its error output what went wrong
+// otherwise.
 
 #include "platform/http_session.h"
 #include "tests/harness/local_http_server.h"
@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -21,9 +22,22 @@ namespace {
 
 using namespace quillnest;
 
-int threadCount() {
-  return static_cast<int>(
-      QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+QByteArray nameAt(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+// The threads that Qt started: it names each after its QThread ("QThread" at least), while the
+// process's own threads, and those a sanitizer starts, keep the program's name.
+int qtThreads() {
+  const QByteArray program = nameAt(QStringLiteral("/proc/self/comm"));
+  int count = 0;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QByteArray name = nameAt(tasks.filePath(task + QStringLiteral("/comm")));
+    if (!name.isEmpty() && name != program) ++count;
+  }
+  return count;
 }
 
 // The gzip form of a body that never ends: one header, then deflate blocks of spaces that the
@@ -47,7 +61,6 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   if (!home.isValid()) return 2;
   useScratchEnvironment(home.path());
-  const int before = threadCount();
   {
     QCoreApplication app(argc, argv);
     LocalHttpServer server([&](const ServedRequest&) {
@@ -79,13 +92,13 @@ int main(int argc, char** argv) {
   // Qt's threads are detached: one that has ended, as wait() tells, may still be in its last
   // steps for a moment. A thread that runs on stays.
   const QDeadlineTimer settled(5000);
-  int after = threadCount();
-  while (after > before && !settled.hasExpired()) {
+  int left = qtThreads();
+  while (left > 0 && !settled.hasExpired()) {
     QThread::msleep(1);
-    after = threadCount();
+    left = qtThreads();
   }
-  if (after > before) {
-    std::fprintf(stderr, "%d threads ran on after the application, %d before it\n", after, before);
+  if (left > 0) {
+    std::fprintf(stderr, "%d of Qt's threads ran on after the application\n", left);
     return 1;
   }
   return 0;

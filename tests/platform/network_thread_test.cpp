@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -25,6 +24,7 @@
 #include <atomic>
 #include <functional>
 #include <ostream>
+#include <semaphore>
 
 namespace quillnest {
 namespace {
@@ -40,7 +40,7 @@ class ServerThread : public QThread {
  public:
   explicit ServerThread(LocalHttpServer::Handler handler) : handler_(std::move(handler)) {
     start();
-    ready_.acquire();
+    ready_.acquire();  // base_ is set
   }
   ~ServerThread() override {
     gate_.release(1000);  // a failed test may leave a request waiting
@@ -67,8 +67,9 @@ class ServerThread : public QThread {
 
   LocalHttpServer::Handler handler_;
   QString base_;
-  QSemaphore ready_;
-  QSemaphore gate_;
+  // Rather than QSemaphore, whose hand-over ThreadSanitizer cannot see.
+  std::binary_semaphore ready_{0};
+  std::counting_semaphore<> gate_{0};
   std::atomic<int> requests_ = 0;
 };
 
