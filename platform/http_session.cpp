@@ -1,7 +1,6 @@
 #include "platform/http_session.h"
 
 #include "platform/http_cache.h"
-#include "platform/mailbox.h"
 #include "platform/network_thread.h"
 #include "platform/trust_store.h"
 
@@ -96,13 +95,6 @@ struct Outcome {
 };
 using Completion = std::function<void(Outcome)>;
 
-// The completion of a request that the application's end, or its session's, cut off: its task
-// is never resumed, since its code would run after what it belongs to. It stays suspended,
-// held, until the process ends.
-void neverComplete(Completion completion) {
-  keepUnrun([completion = std::move(completion)] {});
-}
-
 // One request in flight, on the network thread. It ends exactly once, with whichever comes
 // first: the reply finishing, the idle timer running out, or the awaiting task being cancelled.
 class Exchange : public std::enable_shared_from_this<Exchange> {
@@ -146,13 +138,6 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     // Qt emits finished() from inside abort(); onFinished() then reads interruptedAs_.
     if (reply_) reply_->abort();
     finish(failure(kind));
-  }
-
-  // Ends the exchange without a word to the main thread: the manager is going.
-  void abandon() {
-    if (complete_) neverComplete(std::exchange(complete_, nullptr));
-    result_ = true;
-    idleTimer_.stop();
   }
 
  private:
@@ -246,7 +231,7 @@ class NetworkSide : public std::enable_shared_from_this<NetworkSide> {
             std::chrono::milliseconds idleTimeout, const std::shared_ptr<Ticket>& ticket,
             Completion complete) {
     if (closed_) {
-      neverComplete(std::move(complete));
+      complete(Outcome{failure(Kind::Cancelled)});
       return;
     }
     QNetworkRequest request(url);
@@ -273,11 +258,14 @@ class NetworkSide : public std::enable_shared_from_this<NetworkSide> {
     if (manager_) manager_->setProxy(proxy);
   }
 
-  // Drops every request in flight, whose tasks are never resumed, and the manager with them:
-  // Qt's own thread for it ends with it. A later request makes another one.
-  void dropEverything() {
+  // Ends every request in flight as Cancelled, as when its task is cancelled, so that each task
+  // waiting on one runs to its end; then lets go of the manager, and so of Qt's own thread for
+  // it. A later request makes another one.
+  void endEverything() {
     for (const std::weak_ptr<Exchange>& weak : std::exchange(exchanges_, {})) {
-      if (const std::shared_ptr<Exchange> exchange = weak.lock()) exchange->abandon();
+      if (const std::shared_ptr<Exchange> exchange = weak.lock()) {
+        exchange->interrupt(Kind::Cancelled);
+      }
     }
     manager_.reset();
   }
@@ -285,7 +273,7 @@ class NetworkSide : public std::enable_shared_from_this<NetworkSide> {
   // Likewise, for good: the session is going.
   void close() {
     closed_ = true;
-    dropEverything();
+    endEverything();
   }
 
  private:
@@ -295,7 +283,7 @@ class NetworkSide : public std::enable_shared_from_this<NetworkSide> {
       if (proxy_) manager_->setProxy(*proxy_);
       // As the application goes, before the network thread does.
       network_thread::onStop([weak = weak_from_this()] {
-        if (const std::shared_ptr<NetworkSide> side = weak.lock()) side->dropEverything();
+        if (const std::shared_ptr<NetworkSide> side = weak.lock()) side->endEverything();
       });
     }
     return *manager_;

@@ -68,7 +68,7 @@ class HttpSession {
  public:
   // The session every request of the app goes through. Created on first use, on the main
   // thread, and kept until the process ends; its manager goes with the application, and a
-  // request still in flight then is never resumed.
+  // request still in flight then ends as Cancelled.
   static HttpSession& shared();
 
   // The largest body a session accepts by default, after decompression.
@@ -76,7 +76,7 @@ class HttpSession {
 
   explicit HttpSession(qint64 largestBody = kDefaultLargestBody);
   // Lets go of the manager on the network thread, and waits for that: a request still in
-  // flight is dropped there and its task never resumed.
+  // flight ends as Cancelled (its task goes on from the main thread's event loop).
   ~HttpSession();
   HttpSession(const HttpSession&) = delete;
   HttpSession& operator=(const HttpSession&) = delete;

@@ -38,15 +38,22 @@ void Mailbox::post(std::function<void()> job) {
 }
 
 bool Mailbox::event(QEvent* event) {
-  std::deque<std::function<void()>> jobs;
   {
     // Before the event is looked at: it was made under the lock.
     const std::lock_guard lock(mutex_);
-    if (event->type() == kJobsWaiting) jobs.swap(jobs_);
   }
   if (event->type() != kJobsWaiting) return QObject::event(event);
-  for (auto& job : jobs) job();
+  runWaiting();
   return true;
+}
+
+void Mailbox::runWaiting() {
+  std::deque<std::function<void()>> jobs;
+  {
+    const std::lock_guard lock(mutex_);
+    jobs.swap(jobs_);
+  }
+  for (auto& job : jobs) job();
 }
 
 Mailbox& mainThreadMailbox() {

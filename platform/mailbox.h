@@ -28,6 +28,10 @@ class Mailbox : public QObject {
   // application (any more), the job is kept as above.
   void post(std::function<void()> job);
 
+  // Runs the jobs posted so far here and now, rather than from the event loop. The mailbox's
+  // thread only.
+  void runWaiting();
+
  protected:
   bool event(QEvent* event) override;
 

@@ -73,11 +73,13 @@ class NetworkThread : public QThread {
 NetworkThread* running = nullptr;  // main thread only
 
 // As the application goes: the teardowns first, on the thread, while its event loop still
-// turns; then the thread ends, and with it whatever was still posted to it.
+// turns; then what they handed to the main thread runs (the ends of the requests that were in
+// flight reach their tasks); then the thread ends, and with it whatever was still posted to it.
 void stop() {
   NetworkThread* const thread = running;
   if (!thread) return;
   runAndWait([thread] { thread->tearDown(); });
+  mainThreadMailbox().runWaiting();
   running = nullptr;
   thread->quit();
   thread->waitForEnd();

@@ -5,10 +5,11 @@
 //
 // Started on first use and stopped as the application goes, from a post routine of the
 // QCoreApplication (while the application object still exists): first whatever was handed
-// to onStop() runs on the thread (the sessions let go of their managers, and so of Qt's own
-// thread behind each), then the thread ends. No thread of the network side outlives the
-// application object; one that did would run on into the end of the process, after Qt's own
-// globals are gone.
+// to onStop() runs on the thread (the sessions end the requests in flight and let go of their
+// managers, and so of Qt's own thread behind each), then what that handed to the main thread
+// runs there, then the thread ends. No thread of the network side outlives the application
+// object; one that did would run on into the end of the process, after Qt's own globals are
+// gone.
 
 #include <functional>
 

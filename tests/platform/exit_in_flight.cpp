@@ -1,8 +1,8 @@
 // A program whose application ends while a request of the shared session is in flight, for
 // the platform tests: "waiting" ends it while the server holds the request unanswered,
-// "mid-body" while a large gzip body comes in. It exits with 0 when no thread that Qt started
-// runs on after the application object, and says on its error output what went wrong
-// otherwise.
+// "mid-body" while a large gzip body comes in. It exits with 0 when the request's task has run
+// to its end with the application and no thread that Qt started runs on after the application
+// object, and says on its error output what went wrong otherwise.
 
 #include "platform/http_session.h"
 #include "tests/harness/local_http_server.h"
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   if (!home.isValid()) return 2;
   useScratchEnvironment(home.path());
+  TaskHandle finished;
   {
     QCoreApplication app(argc, argv);
     LocalHttpServer server([&](const ServedRequest&) {
@@ -88,6 +89,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the request ended before the application did\n");
       return 1;
     }
+    finished = request;
+  }
+  // As when its task is cancelled: the task waiting on the request ran to its end.
+  if (!finished->isFinished()) {
+    std::fprintf(stderr, "the request's task did not end with the application\n");
+    return 1;
   }
   // Qt's threads are detached: one that has ended, as wait() tells, may still be in its last
   // steps for a moment. A thread that runs on stays.
