@@ -1,5 +1,5 @@
-// A whole refresh of a feed over loopback, against a plain download of the same address by the
-// same QNetworkAccessManager (the transfer floor), and what the HTTP cache saves: the bytes
+// A whole refresh of a feed over loopback, against a plain download of the same address by a
+// QNetworkAccessManager of its own (the transfer floor), and what the HTTP cache saves: the bytes
 // that the first and the second refresh of an unchanged feed bring over the wire.
 //
 //   quillnest-bench-network --feed FILE --server PROGRAM [--repetitions N] [--no-gzip]
@@ -70,10 +70,12 @@ int run(const char* feedPath, const QString& serverProgram, int repetitions, boo
   DiaryStore store(DiaryStore::Dependencies{&session, apiBase, 60s});
 
   QElapsedTimer clock;
-  // The floor: the same request by the same manager, its body read and nothing more.
+  // The floor: the same request by a plain manager, its body read and nothing more. The
+  // session's own manager lives on the network thread, out of reach.
+  QNetworkAccessManager plain;
   const auto download = [&] {
     clock.start();
-    QNetworkReply* reply = session.manager().get(QNetworkRequest(url));
+    QNetworkReply* reply = plain.get(QNetworkRequest(url));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec();
