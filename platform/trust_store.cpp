@@ -7,10 +7,10 @@
 #include <QList>
 #include <QMetaObject>
 #include <QSslCertificate>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,18 +35,21 @@ struct Loading {
   std::vector<std::function<void()>> waiters;
 };
 
-// The loading's own thread, which ends with its work: OpenSSL keeps some state for each thread
-// that used it, and lets go of it only when the thread ends. A process that ends while the
-// loading goes on waits for it as the application goes, before Qt's and OpenSSL's globals do.
-// Never destroyed, like the session.
-QThreadPool& loader() {
-  static QThreadPool* const pool = [] {
-    auto* made = new QThreadPool();
-    made->setExpiryTimeout(0);
-    qAddPostRoutine([] { loader().waitForDone(); });
+// The loadings' own threads, each ending with its work: OpenSSL keeps some state for each
+// thread that used it, and lets go of it only as the thread ends. As the application goes, each
+// is joined, which waits for it to its very end, that state let go, before Qt's and OpenSSL's
+// globals go. (Qt's own threads, a pool's among them, cannot be joined: one that has said it is
+// done may still be on its way out, its OpenSSL state not yet freed.) Main thread only; never
+// destroyed, like the session.
+std::vector<std::thread>& loaders() {
+  static auto* const threads = [] {
+    auto* made = new std::vector<std::thread>();
+    qAddPostRoutine([] {
+      for (std::thread& thread : std::exchange(loaders(), {})) thread.join();
+    });
     return made;
   }();
-  return *pool;
+  return *threads;
 }
 
 std::shared_ptr<Loading> loadingFor(const QString& certificateFile) {
@@ -55,7 +58,7 @@ std::shared_ptr<Loading> loadingFor(const QString& certificateFile) {
   if (loading) return loading;
   loading = std::make_shared<Loading>();
   Mailbox& mainThread = mainThreadMailbox();  // made here, on the main thread
-  loader().start([certificateFile, loading, &mainThread] {
+  loaders().emplace_back([certificateFile, loading, &mainThread] {
     QSslConfiguration configuration = loadConfiguration(certificateFile);
     mainThread.post([loading, configuration = std::move(configuration)]() mutable {
       loading->configuration = std::move(configuration);
