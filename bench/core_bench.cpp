@@ -1,6 +1,7 @@
-// The feed core on one feed file: the floors (a copy of the bytes; simdjson's parse with a walk
-// that touches every string), the app's decoder, sort, grouping and post-transfer refresh work,
-// and the same decode written over QJsonDocument and over RapidJSON.
+// The feed core on one feed file: the floors (a copy of the bytes; simdjson's DOM parse with a
+// walk that touches every string; simdjson's On-Demand walk that unescapes every string), the app's
+// decoder, sort, grouping and post-transfer refresh work, and the same decode written over
+// QJsonDocument and over RapidJSON.
 //
 //   quillnest-bench-core --feed FILE [Google Benchmark flags]
 //   quillnest-bench-core --feed FILE --verify   checks that every route gives our entries
@@ -82,6 +83,63 @@ std::size_t touchEveryString(simdjson::dom::element value) {
   return sum;
 }
 
+// Reads every value of an On-Demand document once, in order, as our decoder does: every string
+// value unescaped (into the parser's string buffer), every number parsed, every key read as it
+// stands in the text (our decoder matches keys so, unescaping only a key with an escape).
+simdjson::error_code walkOnDemand(simdjson::ondemand::value value, std::size_t& sum) {
+  using simdjson::ondemand::json_type;
+  json_type type;
+  if (const auto error = value.type().get(type)) return error;
+  switch (type) {
+    case json_type::object: {
+      simdjson::ondemand::object object;
+      if (const auto error = value.get_object().get(object)) return error;
+      for (auto field : object) {
+        simdjson::ondemand::field member;
+        if (const auto error = std::move(field).get(member)) return error;
+        sum += static_cast<unsigned char>(*member.key().raw());
+        if (const auto error = walkOnDemand(member.value(), sum)) return error;
+      }
+      return simdjson::SUCCESS;
+    }
+    case json_type::array: {
+      simdjson::ondemand::array array;
+      if (const auto error = value.get_array().get(array)) return error;
+      for (auto item : array) {
+        simdjson::ondemand::value element;
+        if (const auto error = std::move(item).get(element)) return error;
+        if (const auto error = walkOnDemand(element, sum)) return error;
+      }
+      return simdjson::SUCCESS;
+    }
+    case json_type::string: {
+      std::string_view text;
+      if (const auto error = value.get_string().get(text)) return error;
+      sum += text.size() + (text.empty() ? 0 : static_cast<unsigned char>(text.front()));
+      return simdjson::SUCCESS;
+    }
+    case json_type::number: {
+      simdjson::ondemand::number number;
+      if (const auto error = value.get_number().get(number)) return error;
+      sum += 1;
+      return simdjson::SUCCESS;
+    }
+    case json_type::boolean: {
+      bool truth = false;
+      if (const auto error = value.get_bool().get(truth)) return error;
+      sum += truth;
+      return simdjson::SUCCESS;
+    }
+    case json_type::null: {
+      bool null = false;
+      if (const auto error = value.is_null().get(null)) return error;
+      sum += null;
+      return simdjson::SUCCESS;
+    }
+  }
+  return simdjson::INCORRECT_TYPE;
+}
+
 void setThroughput(benchmark::State& state, const std::string& bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(bytes.size()));
@@ -110,6 +168,25 @@ void registerAll(const std::string& bytes) {
       simdjson::dom::element root;
       if (parser.parse(padded).get(root) != simdjson::SUCCESS) state.SkipWithError("no JSON");
       benchmark::DoNotOptimize(touchEveryString(root));
+    }
+    setThroughput(state, bytes);
+  });
+
+  // The floor that matches our decoder, which reads the body with the On-Demand front end.
+  add("parse_floor_ondemand", [&bytes](benchmark::State& state) {
+    const simdjson::padded_string padded(bytes);
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+      simdjson::ondemand::document document;
+      simdjson::ondemand::value root;
+      std::size_t sum = 0;
+      if (parser.iterate(padded).get(document) != simdjson::SUCCESS ||
+          document.get_value().get(root) != simdjson::SUCCESS ||
+          walkOnDemand(root, sum) != simdjson::SUCCESS) {
+        state.SkipWithError("no JSON");
+        break;
+      }
+      benchmark::DoNotOptimize(sum);
     }
     setThroughput(state, bytes);
   });
