@@ -3,7 +3,11 @@
 // gzip for clients that accept it) and no limit on the size of the feed, which the sample
 // server caps at 64 MiB. It counts what it sends.
 //
-//   quillnest-bench-server --feed FILE [--no-gzip]
+//   quillnest-bench-server --feed FILE [--no-gzip] [--changing]
+//
+// --changing: every request is answered as if the feed had changed since the last one (a new
+// entity tag and date each time, the same bytes), so that every refresh brings the whole body
+// and the client's cache writes it again, as when a feed changes between refreshes.
 //
 // Listens on 127.0.0.1 and prints its base address on the first line, then one line per
 // answer: "<status> <body bytes>". Stops on SIGTERM or SIGINT.
@@ -14,6 +18,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,14 +39,17 @@ constexpr const char* kBasePath = "/qn/diary/api";
 int main(int argc, char** argv) {
   const char* feedPath = nullptr;
   bool offerGzip = true;
+  bool changing = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--feed") == 0 && i + 1 < argc)
       feedPath = argv[++i];
     else if (std::strcmp(argv[i], "--no-gzip") == 0)
       offerGzip = false;
+    else if (std::strcmp(argv[i], "--changing") == 0)
+      changing = true;
   }
   if (!feedPath) {
-    std::fprintf(stderr, "Usage: quillnest-bench-server --feed FILE [--no-gzip]\n");
+    std::fprintf(stderr, "Usage: quillnest-bench-server --feed FILE [--no-gzip] [--changing]\n");
     return 2;
   }
   std::ifstream in(feedPath, std::ios::binary);
@@ -62,6 +70,7 @@ int main(int argc, char** argv) {
   const std::string plainTag = tag;
   const std::string gzipTag = plainTag.substr(0, plainTag.size() - 1) + "-gzip\"";
   const std::string lastModified = serving::httpDate(info.st_mtime);
+  std::atomic<long long> version{0};  // of the feed, for --changing; answers run on a pool
 
   httplib::Server server;
   server.set_keep_alive_timeout(1);
@@ -69,9 +78,15 @@ int main(int argc, char** argv) {
                                                       httplib::Response& response) {
     const bool gzip =
         offerGzip && request.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
-    const std::string& entityTag = gzip ? gzipTag : plainTag;
+    std::string entityTag = gzip ? gzipTag : plainTag;
+    std::string modified = lastModified;
+    if (changing) {
+      const long long current = ++version;
+      entityTag.insert(entityTag.size() - 1, "-" + std::to_string(current));
+      modified = serving::httpDate(info.st_mtime + static_cast<time_t>(current));
+    }
     response.set_header("ETag", entityTag);
-    response.set_header("Last-Modified", lastModified);
+    response.set_header("Last-Modified", modified);
     response.set_header("Cache-Control", "no-cache");
     response.set_header("Vary", "Accept-Encoding");
     if (request.get_header_value("If-None-Match") == entityTag) {

@@ -1,19 +1,32 @@
 // A whole refresh of a feed over loopback, against a plain download of the same address by a
-// QNetworkAccessManager of its own (the transfer floor), and what the HTTP cache saves: the bytes
+// QNetworkAccessManager on the main thread, its body read whole and nothing more (the transfer
+// floor: what any Qt client pays for the same bytes), and what the HTTP cache saves: the bytes
 // that the first and the second refresh of an unchanged feed bring over the wire.
 //
 //   quillnest-bench-network --feed FILE --server PROGRAM [--repetitions N] [--no-gzip]
+//                           [--shared-session]
 //
 // PROGRAM is quillnest-bench-server. Prints one JSON object with the medians.
+//
+// --shared-session: the refreshes go through the app's own session, HttpSession::shared(), with
+// the HTTP cache it always has (in a scratch cache folder, named as the app names it), from a
+// store made as the app makes it; the feed changes before every answer, so that every refresh
+// brings the body and the cache keeps it again, as when a feed has changed since the last
+// refresh.
 
 #include "bench/measuring.h"
 #include "platform/http_cache.h"
 #include "platform/http_session.h"
+#include "platform/user_defaults.h"
 #include "store/diary_store.h"
+#include "tests/harness/scratch_environment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -31,27 +44,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The answers that the server reports, one "<status> <body bytes>" line each.
-class ServedAnswers {
- public:
-  explicit ServedAnswers(QProcess& server) : server_(server) {}
-  // Status and body bytes of the answers since the last call.
-  std::vector<std::pair<int, long long>> takeNew() {
-    server_.waitForReadyRead(50);
-    std::vector<std::pair<int, long long>> answers;
-    while (server_.canReadLine()) {
-      int status = 0;
-      long long bytes = 0;
-      if (std::sscanf(server_.readLine().constData(), "%d %lld", &status, &bytes) == 2) {
-        answers.emplace_back(status, bytes);
-      }
-    }
-    return answers;
-  }
-
- private:
-  QProcess& server_;
-};
+// The floor: one GET of `url`, its body read whole and nothing more; its time in ms, or -1.
+double plainDownload(QNetworkAccessManager& manager, const QUrl& url) {
+  QElapsedTimer clock;
+  clock.start();
+  QNetworkReply* reply = manager.get(QNetworkRequest(url));
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  if (!reply->isFinished()) loop.exec();
+  const QByteArray body = reply->readAll();
+  const double elapsed = clock.nsecsElapsed() / 1e6;
+  reply->deleteLater();
+  return body.isEmpty() ? -1.0 : elapsed;
+}
 
 int run(const char* feedPath, const QString& serverProgram, int repetitions, bool gzip) {
   QProcess server;
@@ -70,20 +75,8 @@ int run(const char* feedPath, const QString& serverProgram, int repetitions, boo
   DiaryStore store(DiaryStore::Dependencies{&session, apiBase, 60s});
 
   QElapsedTimer clock;
-  // The floor: the same request by a plain manager, its body read and nothing more. The
-  // session's own manager lives on the network thread, out of reach.
   QNetworkAccessManager plain;
-  const auto download = [&] {
-    clock.start();
-    QNetworkReply* reply = plain.get(QNetworkRequest(url));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec();
-    const QByteArray body = reply->readAll();
-    const double elapsed = clock.nsecsElapsed() / 1e6;
-    reply->deleteLater();
-    return body.isEmpty() ? -1.0 : elapsed;
-  };
+  const auto download = [&] { return plainDownload(plain, url); };
   const auto refresh = [&](DiaryStore& target) {
     QEventLoop loop;
     // The refresh's last step clears `loading`.
@@ -144,11 +137,85 @@ int run(const char* feedPath, const QString& serverProgram, int repetitions, boo
   return 0;
 }
 
+int runShared(const char* feedPath, const QString& serverProgram, int repetitions, bool gzip,
+              const QString& cacheHome) {
+  QProcess server;
+  QStringList arguments = {QStringLiteral("--feed"), QString::fromLocal8Bit(feedPath),
+                           QStringLiteral("--changing")};
+  if (!gzip) arguments << QStringLiteral("--no-gzip");
+  const QString base = startServer(server, serverProgram, arguments);
+  if (base.isEmpty()) {
+    std::fprintf(stderr, "quillnest-bench-network: the server did not start\n");
+    return 1;
+  }
+  const QUrl url(base + QStringLiteral("/entries"));
+  ServedAnswers served(server);
+  // The app's store, but for the address: the shared session and its cache.
+  DiaryStore store(DiaryStore::Dependencies{nullptr, [base] { return base; }});
+
+  QElapsedTimer clock;
+  QNetworkAccessManager plain;
+  const auto download = [&] { return plainDownload(plain, url); };
+  const auto refresh = [&] {
+    QEventLoop loop;
+    QObject::connect(&store, &DiaryStore::loadingChanged, &loop, [&] {
+      if (!store.loading()) loop.quit();
+    });
+    clock.start();
+    TaskHandle task = store.refresh().start();
+    if (!task->isFinished()) loop.exec();
+    const double elapsed = clock.nsecsElapsed() / 1e6;
+    if (store.error()) {
+      std::fprintf(stderr, "quillnest-bench-network: %s\n", store.error()->toUtf8().constData());
+      return -1.0;
+    }
+    return elapsed;
+  };
+
+  if (download() < 0 || refresh() < 0) return 1;
+  std::vector<double> downloads, refreshes;
+  for (int i = 0; i < repetitions; ++i) {
+    downloads.push_back(download());
+    refreshes.push_back(refresh());
+    if (downloads.back() < 0 || refreshes.back() < 0) return 1;
+  }
+  // Every answer was a whole body, and the cache is where the app keeps it.
+  for (const auto& [status, bytes] : served.takeNew()) {
+    if (status != 200) {
+      std::fprintf(stderr, "quillnest-bench-network: an answer was %d, not 200\n", status);
+      return 1;
+    }
+  }
+  qint64 kept = 0;
+  QDirIterator files(cacheHome, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) kept += QFileInfo(files.next()).size();
+  if (kept == 0) {
+    std::fprintf(stderr, "quillnest-bench-network: the shared session kept nothing\n");
+    return 1;
+  }
+
+  std::printf(
+      "{\"gzip\": %s, \"entries\": %zu, \"downloadMs\": %.3f, \"refreshMs\": %.3f, "
+      "\"cacheBytes\": %lld}\n",
+      gzip ? "true" : "false", store.entries().size(), median(downloads), median(refreshes),
+      static_cast<long long>(kept));
+  server.terminate();
+  server.waitForFinished(5000);
+  return 0;
+}
+
 }  // namespace
 }  // namespace quillnest::bench
 
 int main(int argc, char** argv) {
+  bool shared = false;
+  for (int i = 1; i < argc; ++i) shared = shared || std::strcmp(argv[i], "--shared-session") == 0;
+  // The shared session keeps its cache in the user's cache folder, read once Qt has started.
+  QTemporaryDir scratch;
+  if (shared) quillnest::useScratchEnvironment(scratch.path());
   QCoreApplication app(argc, argv);
+  app.setOrganizationName(QString::fromUtf16(quillnest::kAppName));
+  app.setApplicationName(QString::fromUtf16(quillnest::kAppName));
   const char* feedPath = nullptr;
   const char* serverProgram = nullptr;
   int repetitions = 5;
@@ -166,8 +233,12 @@ int main(int argc, char** argv) {
   if (!feedPath || !serverProgram || repetitions < 1) {
     std::fprintf(stderr,
                  "Usage: quillnest-bench-network --feed FILE --server PROGRAM [--repetitions N] "
-                 "[--no-gzip]\n");
+                 "[--no-gzip] [--shared-session]\n");
     return 2;
+  }
+  if (shared) {
+    return quillnest::bench::runShared(feedPath, QString::fromLocal8Bit(serverProgram), repetitions,
+                                       gzip, scratch.path() + QStringLiteral("/cache"));
   }
   return quillnest::bench::run(feedPath, QString::fromLocal8Bit(serverProgram), repetitions, gzip);
 }

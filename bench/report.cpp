@@ -187,13 +187,21 @@ int main(int argc, char** argv) {
         std::string("  feed sent ") +
         (std::string(coding) == "gzip" ? "compressed (gzip)" : "uncompressed");
     std::printf("%s\n", heading.c_str());
-    row("    plain download by the same manager (transfer floor)", network(coding, "downloadMs"));
+    row("    plain download, a manager of its own (transfer floor)", network(coding, "downloadMs"));
     row("    whole refresh of the store", network(coding, "refreshMs"));
     row("    refresh / download", networkRatio(coding));
     row("    cache: first refresh (200, kept)", network(coding, "firstCachedRefreshMs"));
     row("    cache: second refresh (304, kept body)", network(coding, "secondCachedRefreshMs"));
     row("    cache: body bytes on the wire, first refresh", network(coding, "firstBodyBytes"));
     row("    cache: body bytes on the wire, second refresh", network(coding, "secondBodyBytes"));
+  }
+  std::printf("  through the app's shared session and its cache, the feed changed before each\n");
+  for (const char* coding : {"shared-gzip", "shared-identity"}) {
+    std::printf("    %s\n",
+                std::string(coding) == "shared-gzip" ? "compressed (gzip)" : "uncompressed");
+    row("      plain download, a manager of its own", network(coding, "downloadMs"));
+    row("      whole refresh of the app's store (200, kept)", network(coding, "refreshMs"));
+    row("      refresh / download                    (target <= 1.2)", networkRatio(coding));
   }
   std::printf("\nscreens, offscreen, frames as fast as they come\n");
   const auto screens = [&](const char* key, const char* format) {
