@@ -3,9 +3,10 @@
 //
 //   quillnest-bench-report DIRECTORY SIZE...
 //
-// DIRECTORY holds what scripts/bench wrote: core-<size>-<benchmark>.json (Google Benchmark),
-// memory-<size>-<route>.json, network-<size>-<gzip|identity>.json, screens-<size>-<run>.json
-// and cold-start.json.
+// DIRECTORY holds what scripts/bench wrote: machine.txt (the processor),
+// core-<size>-<benchmark>.json (Google Benchmark), memory-<size>-<route>.json,
+// network-<size>-[shared-]<gzip|identity>.json, screens-<size>-<run>.json,
+// session-refresh-<size>.json, session-memory-<size>.json and cold-start.json.
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,10 @@ int main(int argc, char** argv) {
     };
   };
 
+  QFile machine(directory.filePath(QStringLiteral("machine.txt")));
+  if (machine.open(QIODevice::ReadOnly)) {
+    std::printf("CPU: %s\n", machine.readAll().trimmed().constData());
+  }
   std::printf("Medians; each benchmark of each size ran in processes of its own.\n\n");
   row("entries", [](const QString& size) { return size.toStdString(); });
   row("feed size (MB)", [](const QString& size) {
@@ -225,20 +230,111 @@ int main(int argc, char** argv) {
                   "%.2f");
   });
 
+  // The app in a window of its own, on Xvfb with the basic render loop.
+  const auto refreshField = [](const QString& size, const char* key) {
+    return field(QStringLiteral("session-refresh-%1.json").arg(size), key);
+  };
+  const auto refreshCell = [&](const char* key) {
+    return [&, key](const QString& size) { return number(refreshField(size, key), "%.1f"); };
+  };
+  const auto againstWork = [&](const char* key) {
+    return [&, key](const QString& size) {
+      return number(
+          ratio(refreshField(size, key), coreMs(size, QStringLiteral("decode_sort_group"))),
+          "%.2f");
+    };
+  };
+  const auto againstDownload = [&](const char* key) {
+    return [&, key](const QString& size) {
+      return number(ratio(refreshField(size, key),
+                          field(QStringLiteral("network-%1-gzip.json").arg(size), "downloadMs")),
+                    "%.2f");
+    };
+  };
+  std::printf(
+      "\nthe app's window (Xvfb, basic render loop: a gap between frames is a main-thread "
+      "stall)\n");
+  std::printf("  longest gap between frames while the feed comes (ms)\n");
+  row("    first load, gzip (from the first frame)", refreshCell("firstLoadStallMs"));
+  row("    pull replacing the shown feed (200, gzip)", refreshCell("replacedStallMs"));
+  row("    pull answered 304 (the kept body)", refreshCell("notModifiedStallMs"));
+  row("    median gap, first load", refreshCell("firstLoadMedianGapMs"));
+  std::printf("  against decode + sort + byDate of the same feed\n");
+  row("    first load, gzip      (target <= 1.5 at 100000)", againstWork("firstLoadStallMs"));
+  row("    pull replacing        (target <= 1.5 at 10000)", againstWork("replacedStallMs"));
+  row("    pull answered 304     (target <= 1.5 at 100000)", againstWork("notModifiedStallMs"));
+  std::printf("  pull released to the new list's first frame (ms)\n");
+  row("    replacing the shown feed (200, gzip)", refreshCell("replacedPullToListMs"));
+  row("    answered 304", refreshCell("notModifiedPullToListMs"));
+  row("    plain download of the same bytes (gzip, from above)", network("gzip", "downloadMs"));
+  row("    replacing / plain download", againstDownload("replacedPullToListMs"));
+  row("    answered 304 / plain download", againstDownload("notModifiedPullToListMs"));
+
+  // The app's own process (quillnest) on Xvfb.
+  const auto memoryField = [](const QString& size, const char* key) {
+    return field(QStringLiteral("session-memory-%1.json").arg(size), key);
+  };
+  const auto megabytes = [&](const char* key) {
+    return [&, key](const QString& size) {
+      const auto kb = memoryField(size, key);
+      return number(kb ? std::optional<double>(*kb / 1024) : std::nullopt, "%.0f");
+    };
+  };
+  const auto aboveSmallest = [&](const char* key) {
+    return [&, key](const QString& size) {
+      const auto peak = memoryField(size, key), bytes = memoryField(size, "bytes");
+      const auto smallest = memoryField(sizes.front(), "unchangedHeldPeakKb");
+      return number(peak && bytes && smallest
+                        ? std::optional<double>((*peak - *smallest) * 1024 / *bytes)
+                        : std::nullopt,
+                    "%.2f");
+    };
+  };
+  const auto growth = [&](const char* name) {
+    return [&, name](const QString& size) {
+      const std::string prefix(name);
+      return number(ratio(memoryField(size, (prefix + "RssAfterLastKb").c_str()),
+                          memoryField(size, (prefix + "RssAfterFirstKb").c_str())),
+                    "%.2f");
+    };
+  };
+  std::printf(
+      "\nthe app's own process (quillnest on Xvfb), five refreshes in all, the first load first\n");
+  row("  peak (VmHWM) holding the feed (MB)", megabytes("unchangedHeldPeakKb"));
+  row("  peak after 5 refreshes, unchanged feed (304) (MB)", megabytes("unchangedPeakAfterKb"));
+  row("  peak after 5 refreshes, changed feed (200) (MB)", megabytes("changedPeakAfterKb"));
+  row("  resident (VmRSS) after the 5th, unchanged (MB)", megabytes("unchangedRssAfterLastKb"));
+  row("  resident (VmRSS) after the 5th, changed (MB)", megabytes("changedRssAfterLastKb"));
+  std::printf("  above the app's peak with the smallest feed, / feed size\n");
+  row("    peak holding the feed                  (target <= 2)",
+      aboveSmallest("unchangedHeldPeakKb"));
+  row("    peak after 5 refreshes, unchanged      (target <= 2)",
+      aboveSmallest("unchangedPeakAfterKb"));
+  row("    peak after 5 refreshes, changed        (target <= 2)",
+      aboveSmallest("changedPeakAfterKb"));
+  std::printf("  growth: resident after the 5th refresh / after the 1st\n");
+  row("    unchanged feed (304)                   (target <= 1.1)", growth("unchanged"));
+  row("    changed feed (200)                     (target <= 1.1)", growth("changed"));
+
   const QString cold = QStringLiteral("cold-start.json");
-  if (const auto app = field(cold, "appFirstFrameMs")) {
-    const auto bare = field(cold, "bareFirstFrameMs");
-    const auto withoutFile = field(cold, "appWithoutCertificateFileFirstFrameMs");
-    std::printf("\ncold start to the first frame, against the sample server (ms)\n");
-    std::printf("  the app                                                    %s\n",
+  std::printf("\ncold start to the first frame, against the sample server (ms)\n");
+  for (const char* platform : {"xcb", "offscreen"}) {
+    const std::string prefix(platform);
+    const auto app = field(cold, (prefix + "AppFirstFrameMs").c_str());
+    const auto withoutFile =
+        field(cold, (prefix + "AppWithoutCertificateFileFirstFrameMs").c_str());
+    const auto bare = field(cold, (prefix + "BareFirstFrameMs").c_str());
+    std::printf("  %s\n", prefix == "xcb" ? "on Xvfb (xcb, openbox, the default render loop)"
+                                          : "offscreen platform");
+    std::printf("    the app (its own main)                                   %s\n",
                 number(app, "%.1f").c_str());
-    std::printf("  the app without SSL_CERT_FILE (no certificates to load)    %s\n",
+    std::printf("    the app without SSL_CERT_FILE (no certificates to load)  %s\n",
                 number(withoutFile, "%.1f").c_str());
-    std::printf("  a bare Qt Quick window                                     %s\n",
+    std::printf("    a minimal Qt Quick program (own binary, same QML build)  %s\n",
                 number(bare, "%.1f").c_str());
-    std::printf("  app / bare window                       (target <= 1.5)    %s\n",
+    std::printf("    app / minimal program                (target <= 1.3)    %s\n",
                 number(ratio(app, bare), "%.2f").c_str());
-    std::printf("  app without SSL_CERT_FILE / bare window                    %s\n",
+    std::printf("    app without SSL_CERT_FILE / minimal program              %s\n",
                 number(ratio(withoutFile, bare), "%.2f").c_str());
   }
   return 0;

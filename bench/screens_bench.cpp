@@ -5,11 +5,8 @@
 //       PROGRAM (quillnest-bench-server) serving FEED: the time from `entries` being assigned
 //       to the first frame, each frame's time while the list scrolls 100 frames, and the peak
 //       memory. One JSON object.
-//   quillnest-bench-screens --cold-start SAMPLE_SERVER [--repetitions N]
-//       Process start to first frame of the app against the sample server, and of a bare Qt
-//       Quick window, alternately, each in a fresh process. One JSON object with the medians.
-//   quillnest-bench-screens --first-frame app|bare
-//       One such process: prints "frame" at its first frame (what --cold-start runs).
+//
+// The app's cold start, and the app at work in a real window, are quillnest-bench-session's.
 //
 // Run with QT_QPA_PLATFORM=offscreen and QT_QPA_UPDATE_IDLE_TIME=0, as scripts/bench does:
 // frames then follow each other as fast as they can be made.
@@ -103,78 +100,6 @@ int measureList(int argc, char** argv, const QString& feed, const QString& serve
   return 0;
 }
 
-int showFirstFrame(int argc, char** argv, const QString& which) {
-  QGuiApplication application(argc, argv);
-  const auto announce = [] {
-    std::printf("frame\n");
-    std::fflush(stdout);
-    std::_Exit(0);
-  };
-  if (which == QStringLiteral("bare")) {
-    QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/QuillnestBench/BareWindow.qml")));
-    auto* window = engine.rootObjects().isEmpty()
-                       ? nullptr
-                       : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-    if (!window) return 1;
-    QObject::connect(window, &QQuickWindow::frameSwapped, announce);
-    return application.exec();
-  }
-  const AppLook look(application);
-  ScreenHarness harness;
-  if (!harness.built()) return 1;
-  QObject::connect(&harness.window(), &QQuickWindow::frameSwapped, announce);
-  return application.exec();
-}
-
-int measureColdStart(int argc, char** argv, const QString& sampleServer, int repetitions) {
-  QTemporaryDir home;
-  useScratchEnvironment(home.path());
-  QGuiApplication application(argc, argv);
-  QProcess server;
-  const QString base =
-      startServer(server, sampleServer, {QStringLiteral("--port"), QStringLiteral("0")});
-  if (base.isEmpty()) return 1;
-  UserDefaults::standard().setString(QString::fromUtf16(kApiBaseKey), base);
-
-  const auto timeToFirstFrame = [&](const QString& which, bool withCertificateFile = true) {
-    QProcess child;
-    if (!withCertificateFile) {
-      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-      environment.remove(QStringLiteral("SSL_CERT_FILE"));
-      child.setProcessEnvironment(environment);
-    }
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-frame"), which});
-    if (!child.waitForReadyRead(60000)) return -1.0;
-    const double elapsed = clock.nsecsElapsed() / 1e6;
-    child.waitForFinished(5000);
-    return child.readAll().startsWith("frame") ? elapsed : -1.0;
-  };
-  // One of each first, which fills the system's file caches for both.
-  timeToFirstFrame(QStringLiteral("app"));
-  timeToFirstFrame(QStringLiteral("bare"));
-  // The session reads the certificates of SSL_CERT_FILE on a worker thread, which the first
-  // frame must not wait for: once as the environment has it, once without.
-  const bool certificateFile = qEnvironmentVariableIsSet("SSL_CERT_FILE");
-  std::vector<double> app, appWithoutFile, bare;
-  for (int i = 0; i < repetitions; ++i) {
-    app.push_back(timeToFirstFrame(QStringLiteral("app")));
-    appWithoutFile.push_back(certificateFile ? timeToFirstFrame(QStringLiteral("app"), false)
-                                             : app.back());
-    bare.push_back(timeToFirstFrame(QStringLiteral("bare")));
-    if (app.back() < 0 || appWithoutFile.back() < 0 || bare.back() < 0) return 1;
-  }
-  std::printf(
-      "{\"certificateFile\": %s, \"appFirstFrameMs\": %.3f, "
-      "\"appWithoutCertificateFileFirstFrameMs\": %.3f, \"bareFirstFrameMs\": %.3f}\n",
-      certificateFile ? "true" : "false", median(app), median(appWithoutFile), median(bare));
-  server.terminate();
-  server.waitForFinished(5000);
-  return 0;
-}
-
 }  // namespace
 }  // namespace quillnest::bench
 
@@ -184,18 +109,6 @@ int main(int argc, char** argv) {
     return measureList(argc, argv, QString::fromLocal8Bit(argv[2]),
                        QString::fromLocal8Bit(argv[4]));
   }
-  if (argc >= 3 && std::strcmp(argv[1], "--first-frame") == 0) {
-    return showFirstFrame(argc, argv, QString::fromLocal8Bit(argv[2]));
-  }
-  if (argc >= 3 && std::strcmp(argv[1], "--cold-start") == 0) {
-    const int repetitions = argc >= 5 && std::strcmp(argv[3], "--repetitions") == 0
-                                ? std::max(1, std::atoi(argv[4]))
-                                : 5;
-    return measureColdStart(argc, argv, QString::fromLocal8Bit(argv[2]), repetitions);
-  }
-  std::fprintf(stderr,
-               "Usage: quillnest-bench-screens --list FEED --server PROGRAM\n"
-               "       quillnest-bench-screens --cold-start SAMPLE_SERVER [--repetitions N]\n"
-               "       quillnest-bench-screens --first-frame app|bare\n");
+  std::fprintf(stderr, "Usage: quillnest-bench-screens --list FEED --server PROGRAM\n");
   return 2;
 }
