@@ -27,7 +27,7 @@
 //
 // Each mode prints one JSON object with its medians. With --keep FOLDER, each run's events (as
 // frame_observer.h writes them) and the program's output are kept there, as <run>.events and
-// <run>.log.
+// <run>.log (run 0 of a mode being the uncounted run that warms the caches).
 
 #include "bench/measuring.h"
 #include "bench/x_session.h"
@@ -104,11 +104,20 @@ std::optional<std::vector<Event>> waitForEvents(
   return std::nullopt;
 }
 
-// The folders a run of the app has to itself, its settings pointing at `apiBase`.
+// The folders a run of the app has to itself, its settings pointing at `apiBase`. The cache
+// folder is `caches`, shared by the runs of one measurement: what the graphics stack keeps
+// there (Qt's and Mesa's compiled shaders) stays warm from run to run, as on a desktop where
+// the app has been started before, while the app's own folder in it (its HTTP cache) is
+// removed before each run, so that each run's first load is a first load. A first start ever
+// would add the compiling of every shader the window draws with, which with Xvfb's software
+// renderer (llvmpipe, which compiles shaders with LLVM) costs more than anything measured here.
 class AppHome {
  public:
   // `keep`: where to copy the run's events and output to, as `keep`.events and `keep`.log.
-  AppHome(const QString& apiBase, QString keep) : keep_(std::move(keep)) {
+  AppHome(const QString& apiBase, QString keep, QString caches)
+      : keep_(std::move(keep)), caches_(std::move(caches)) {
+    QDir(caches_).mkpath(QStringLiteral("."));
+    QDir(QDir(caches_).filePath(QStringLiteral("Quillnest"))).removeRecursively();
     const QDir home(folder_.path());
     home.mkpath(QStringLiteral("config/Quillnest"));
     QSettings settings(home.filePath(QStringLiteral("config/Quillnest/Quillnest.conf")),
@@ -130,7 +139,7 @@ class AppHome {
     const QDir home(folder_.path());
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), caches_);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("QUILLNEST_BENCH_EVENTS"), events());
     for (const char* name :
@@ -143,6 +152,7 @@ class AppHome {
  private:
   QTemporaryDir folder_;
   QString keep_;
+  QString caches_;
 };
 
 // The name under which a run is kept: FOLDER/<name>, or nothing without --keep.
@@ -231,18 +241,20 @@ struct RefreshRun {
 };
 
 // One process: the first load, then a pull to refresh.
-std::optional<RefreshRun> runRefresh(const XSession& session, const Options& options, bool changing,
-                                     int repetition) {
+std::optional<RefreshRun> runRefresh(const XSession& session, const Options& options,
+                                     const QString& caches, bool changing, int repetition) {
   QProcess server;
   QStringList arguments = {QStringLiteral("--feed"), options.feed};
   if (changing) arguments << QStringLiteral("--changing");
   const QString base = startServer(server, options.server, arguments);
   if (base.isEmpty()) return fail("the feed server did not start"), std::nullopt;
   ServedAnswers served(server);
-  const AppHome home(base, kept(options, QStringLiteral("refresh-%1-%2")
-                                             .arg(changing ? QStringLiteral("changing")
-                                                           : QStringLiteral("unchanged"))
-                                             .arg(repetition + 1)));
+  const AppHome home(
+      base,
+      kept(options, QStringLiteral("refresh-%1-%2")
+                        .arg(changing ? QStringLiteral("changing") : QStringLiteral("unchanged"))
+                        .arg(repetition + 1)),
+      caches);
   QProcessEnvironment environment = home.environment(session.environment());
   // Every frame on the main thread: a frame that does not come is the main thread held up.
   environment.insert(QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("basic"));
@@ -310,9 +322,13 @@ int measureRefresh(const Options& options) {
   if (!session.failure().isEmpty()) return fail(session.failure().toUtf8().constData()), 1;
   std::map<std::string, std::vector<double>> values;
   long long entries = 0;
+  // A first run, not counted, warms the graphics stack's caches (see AppHome).
+  const QTemporaryDir caches;
+  if (!runRefresh(session, options, caches.path(), false, -1)) return 1;
   for (int repetition = 0; repetition < options.repetitions; ++repetition) {
     for (const bool changing : {false, true}) {
-      const std::optional<RefreshRun> run = runRefresh(session, options, changing, repetition);
+      const std::optional<RefreshRun> run =
+          runRefresh(session, options, caches.path(), changing, repetition);
       if (!run) return 1;
       const int expected = changing ? 200 : 304;
       if (run->pullStatus != expected) {
@@ -380,15 +396,18 @@ struct MemoryRun {
 };
 
 // The first load, then refreshes with F5 until the app has refreshed five times in all.
-std::optional<MemoryRun> runMemory(const XSession& session, const Options& options, bool changing) {
+std::optional<MemoryRun> runMemory(const XSession& session, const Options& options,
+                                   const QString& caches, bool changing) {
   QProcess server;
   QStringList arguments = {QStringLiteral("--feed"), options.feed};
   if (changing) arguments << QStringLiteral("--changing");
   const QString base = startServer(server, options.server, arguments);
   if (base.isEmpty()) return fail("the feed server did not start"), std::nullopt;
   ServedAnswers served(server);
-  const AppHome home(base, kept(options, changing ? QStringLiteral("memory-changing")
-                                                  : QStringLiteral("memory-unchanged")));
+  const AppHome home(base,
+                     kept(options, changing ? QStringLiteral("memory-changing")
+                                            : QStringLiteral("memory-unchanged")),
+                     caches);
   const Running app(options.app, home.environment(session.environment()), home.log());
 
   MemoryRun run;
@@ -420,9 +439,22 @@ int measureMemory(const Options& options) {
   const XSession session;
   if (!session.failure().isEmpty()) return fail(session.failure().toUtf8().constData()), 1;
   const qint64 bytes = QFileInfo(options.feed).size();
+  // A first start, not counted, warms the graphics stack's caches (see AppHome).
+  const QTemporaryDir caches;
+  {
+    QProcess server;
+    const QString base =
+        startServer(server, options.server, {QStringLiteral("--feed"), options.feed});
+    ServedAnswers served(server);
+    const AppHome home(base, {}, caches.path());
+    const Running app(options.app, home.environment(session.environment()), home.log());
+    std::vector<int> statuses;
+    if (base.isEmpty() || !waitForAnswers(served, app.pid(), 1, statuses))
+      return fail("the app did not start"), 1;
+  }
   std::printf("{\"bytes\": %lld", static_cast<long long>(bytes));
   for (const bool changing : {false, true}) {
-    const std::optional<MemoryRun> run = runMemory(session, options, changing);
+    const std::optional<MemoryRun> run = runMemory(session, options, caches.path(), changing);
     if (!run) return 1;
     const int expected = changing ? 200 : 304;
     for (std::size_t i = 1; i < run->statuses.size(); ++i) {
@@ -454,9 +486,10 @@ int measureColdStart(const Options& options) {
   if (base.isEmpty()) return fail("the sample server did not start"), 1;
 
   // Start to first frame of one fresh process of `program`, in ms; -1 when it showed none.
+  const QTemporaryDir caches;
   const auto firstFrame = [&](const QString& program, const QString& platform,
                               bool certificateFile) {
-    const AppHome home(base, {});
+    const AppHome home(base, {}, caches.path());
     QProcessEnvironment environment = home.environment(session.environment());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     if (!certificateFile) environment.remove(QStringLiteral("SSL_CERT_FILE"));
@@ -470,7 +503,8 @@ int measureColdStart(const Options& options) {
   const bool certificateFile = qEnvironmentVariableIsSet("SSL_CERT_FILE");
   std::printf("{\"certificateFile\": %s", certificateFile ? "true" : "false");
   for (const QString& platform : {QStringLiteral("xcb"), QStringLiteral("offscreen")}) {
-    // One of each first, which fills the system's file caches for both.
+    // One of each first, which fills the system's file caches and the graphics stack's
+    // caches (see AppHome) for both.
     firstFrame(options.host, platform, true);
     firstFrame(options.bare, platform, true);
     std::vector<double> app, appWithoutFile, bare;
