@@ -451,6 +451,8 @@ int measureMemory(const Options& options) {
     std::vector<int> statuses;
     if (base.isEmpty() || !waitForAnswers(served, app.pid(), 1, statuses))
       return fail("the app did not start"), 1;
+    server.terminate();
+    server.waitForFinished(5000);
   }
   std::printf("{\"bytes\": %lld", static_cast<long long>(bytes));
   for (const bool changing : {false, true}) {
