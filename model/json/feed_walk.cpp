@@ -313,7 +313,8 @@ class FeedWalk {
     if (!raw || raw->length > std::numeric_limits<std::uint32_t>::max()) return false;
     char* start = body_.data() + raw->offset;
     // The indexer has checked the UTF-8, and that no control character is left unescaped.
-    JsonStringScan scan = scanJsonString({start, raw->length});
+    // At least the closing quote and the body's padding follow the string.
+    JsonStringScan scan = scanPaddedJsonString({start, raw->length});
     std::size_t length = raw->length;
     ondemand::raw_json_string consumed;
     if (scan.escaped && !escapesAreValid({start, length})) return false;

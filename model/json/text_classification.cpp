@@ -133,19 +133,29 @@ enum class Scan { AllInert, NotAllInert, Backslash };
 // Whether every code point of the UTF-8 text `utf8` is inert, or (when `kStopAtBackslash`)
 // whether a backslash comes before anything else is known. Only lead bytes are looked at:
 // ASCII and continuation bytes pass, and so do the leads of the ranges that blocks pass, which
-// are inert whatever follows them.
-template <bool kStopAtBackslash>
+// are inert whatever follows them. When `kPadded`, at least 16 bytes after the text may be read
+// (a string inside a padded JSON body): its last bytes are then looked at as one block with
+// the bytes after it masked off, rather than one at a time.
+template <bool kStopAtBackslash, bool kPadded = false>
 Scan scan(std::string_view utf8) {
   const InertCodePoints& inert = inertCodePoints();
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* const end = p + utf8.size();
 #if defined(__SSE2__)
   if (inert.blocksPass()) {
-    for (; end - p >= 18; p += 16) {
+    for (; end - p >= (kPadded ? 16 : 18); p += 16) {
       if (kStopAtBackslash && backslashes(p) != 0) return Scan::Backslash;
       for (unsigned look = needingLook(p); look != 0; look &= look - 1) {
         if (!characterIsInert(inert, p + __builtin_ctz(look), end)) return Scan::NotAllInert;
       }
+    }
+    if (kPadded && p < end) {
+      const unsigned inside = (1u << (end - p)) - 1;
+      if (kStopAtBackslash && (backslashes(p) & inside) != 0) return Scan::Backslash;
+      for (unsigned look = needingLook(p) & inside; look != 0; look &= look - 1) {
+        if (!characterIsInert(inert, p + __builtin_ctz(look), end)) return Scan::NotAllInert;
+      }
+      return Scan::AllInert;
     }
   }
 #endif
@@ -171,8 +181,11 @@ TextForm classifyText(std::string_view utf8) {
   return scan<false>(utf8) == Scan::AllInert ? TextForm::Nfc : formByIcu(utf8);
 }
 
-JsonStringScan scanJsonString(std::string_view raw) {
-  switch (scan<true>(raw)) {
+namespace {
+
+template <bool kPadded>
+JsonStringScan scanString(std::string_view raw) {
+  switch (scan<true, kPadded>(raw)) {
     case Scan::AllInert: return {false, TextForm::Nfc};
     case Scan::Backslash: return {true, TextForm::Other};
     case Scan::NotAllInert: break;
@@ -181,6 +194,12 @@ JsonStringScan scanJsonString(std::string_view raw) {
   if (raw.find('\\') != std::string_view::npos) return {true, TextForm::Other};
   return {false, formByIcu(raw)};
 }
+
+}  // namespace
+
+JsonStringScan scanJsonString(std::string_view raw) { return scanString<false>(raw); }
+
+JsonStringScan scanPaddedJsonString(std::string_view raw) { return scanString<true>(raw); }
 
 const icu::Normalizer2& nfcNormalizer() {
   UErrorCode status = U_ZERO_ERROR;

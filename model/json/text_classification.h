@@ -23,6 +23,9 @@ struct JsonStringScan {
   TextForm form;
 };
 JsonStringScan scanJsonString(std::string_view raw);
+// The same, for a string that at least 16 readable bytes follow (one inside a JSON body with
+// simdjson's padding after it): quicker for short strings.
+JsonStringScan scanPaddedJsonString(std::string_view raw);
 
 // ICU's NFC normaliser, shared by classification and comparison.
 const icu::Normalizer2& nfcNormalizer();
