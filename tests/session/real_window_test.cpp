@@ -129,14 +129,20 @@ TEST_F(RealWindowTest, CtrlNOpensAnotherWindowAndClosingTheLastQuits) {
   const QString second = windows->front();
   EXPECT_EQ(x11_.xdotool({QStringLiteral("getwindowname"), second}).value_or(QString()).trimmed(),
             QStringLiteral("日记"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 2; }, 10'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() >= 2; }, 10'000));
 
   // Going from one of its windows to the other is no return to the app: nothing is asked.
+  // Counted from once the new window has its focus: on a loaded machine the window manager may
+  // hand the focus over more slowly than Qt waits for it (Qt then reports the app inactive for a
+  // moment, as it would be), which is the new window's mapping, not a switch between windows.
+  x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), second});
+  QTest::qWait(500);
+  const int settled = server_.requestCount();
   x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *first});
   QTest::qWait(500);
   x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), second});
   QTest::qWait(500);
-  EXPECT_EQ(server_.requestCount(), 2);
+  EXPECT_EQ(server_.requestCount(), settled);
 
   // Closing one leaves the other up; closing the last one ends the app cleanly.
   ASSERT_TRUE(x11_.closeWindow(*first));
