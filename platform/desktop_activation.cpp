@@ -22,7 +22,7 @@ ActivationRequest requestFrom(const QVariantMap& platformData) {
           platformData.value(QStringLiteral("desktop-startup-id")).toString()};
 }
 
-// org.freedesktop.Application as the desktop entry specification describes it. Every way in
+// org.freedesktop.Application as the desktop entry standard describes it. Every way in
 // opens a window: the app has no files or addresses to open and one action, "new-window".
 class ApplicationObject : public QObject, protected QDBusContext {
   Q_OBJECT

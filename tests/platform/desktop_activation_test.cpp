@@ -1,6 +1,6 @@
 // The app's single instance on the session bus: the first claim makes the instance, a later
 // one hands its request over, and the freedesktop Application interface answers as the
-// desktop entry specification has it. Each test has a bus of its own.
+// desktop entry standard has it. Each test has a bus of its own.
 
 #include "platform/desktop_activation.h"
 #include "tests/testkit/private_session_bus.h"
