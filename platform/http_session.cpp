@@ -95,6 +95,15 @@ struct Outcome {
 };
 using Completion = std::function<void(Outcome)>;
 
+class Exchange;
+
+// Owns an exchange for as long as its reply lives: a child of the reply.
+class ExchangeHolder : public QObject {
+ public:
+  using QObject::QObject;
+  std::shared_ptr<Exchange> exchange;
+};
+
 // One request in flight, on the network thread. It ends exactly once, with whichever comes
 // first: the reply finishing, the idle timer running out, or the awaiting task being cancelled.
 class Exchange : public std::enable_shared_from_this<Exchange> {
@@ -107,20 +116,30 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     complete_ = std::move(complete);
     reply_ = manager.get(request);
     QNetworkReply* reply = reply_;
-    // The reply keeps the exchange alive until it is gone itself.
-    const std::shared_ptr<Exchange> self = shared_from_this();
-    QObject::connect(reply, &QNetworkReply::finished, reply, [self] { self->onFinished(); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [self] {
-      self->noteArrival();
-      self->checkAnnouncedLength();
-    });
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [self] { self->noteArrival(); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [self] {
-      self->noteArrival();
-      self->takeArrivedBytes();
-    });
+    // The reply keeps the exchange alive until it is gone itself, through a child of its own,
+    // so that the exchange goes on this thread, with the reply. The reply's connections hold it
+    // weakly: Qt may let go of a connection on its own network thread.
+    (new ExchangeHolder(reply))->exchange = shared_from_this();
+    const std::weak_ptr<Exchange> weak = weak_from_this();
+    const auto on = [weak](void (*handle)(Exchange&)) {
+      return [weak, handle] {
+        if (const std::shared_ptr<Exchange> self = weak.lock()) handle(*self);
+      };
+    };
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     on([](Exchange& self) { self.onFinished(); }));
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, on([](Exchange& self) {
+                       self.noteArrival();
+                       self.checkAnnouncedLength();
+                     }));
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     on([](Exchange& self) { self.noteArrival(); }));
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, on([](Exchange& self) {
+                       self.noteArrival();
+                       self.takeArrivedBytes();
+                     }));
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [self] { self->noteArrival(); });
+                     on([](Exchange& self) { self.noteArrival(); }));
 
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(idleTimeout);
