@@ -58,6 +58,25 @@ double plainDownload(QNetworkAccessManager& manager, const QUrl& url) {
   return body.isEmpty() ? -1.0 : elapsed;
 }
 
+// One whole refresh of `store`, in milliseconds, or -1 when it failed (said on standard error).
+double timedRefresh(DiaryStore& store) {
+  QEventLoop loop;
+  // The refresh's last step clears `loading`.
+  QObject::connect(&store, &DiaryStore::loadingChanged, &loop, [&] {
+    if (!store.loading()) loop.quit();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  TaskHandle task = store.refresh().start();
+  if (!task->isFinished()) loop.exec();
+  const double elapsed = clock.nsecsElapsed() / 1e6;
+  if (store.error()) {
+    std::fprintf(stderr, "quillnest-bench-network: %s\n", store.error()->toUtf8().constData());
+    return -1.0;
+  }
+  return elapsed;
+}
+
 int run(const char* feedPath, const QString& serverProgram, int repetitions, bool gzip) {
   QProcess server;
   QStringList arguments = {QStringLiteral("--feed"), QString::fromLocal8Bit(feedPath)};
@@ -74,25 +93,9 @@ int run(const char* feedPath, const QString& serverProgram, int repetitions, boo
   HttpSession session;
   DiaryStore store(DiaryStore::Dependencies{&session, apiBase, 60s});
 
-  QElapsedTimer clock;
   QNetworkAccessManager plain;
   const auto download = [&] { return plainDownload(plain, url); };
-  const auto refresh = [&](DiaryStore& target) {
-    QEventLoop loop;
-    // The refresh's last step clears `loading`.
-    QObject::connect(&target, &DiaryStore::loadingChanged, &loop, [&] {
-      if (!target.loading()) loop.quit();
-    });
-    clock.start();
-    TaskHandle task = target.refresh().start();
-    if (!task->isFinished()) loop.exec();
-    const double elapsed = clock.nsecsElapsed() / 1e6;
-    if (target.error()) {
-      std::fprintf(stderr, "quillnest-bench-network: %s\n", target.error()->toUtf8().constData());
-      return -1.0;
-    }
-    return elapsed;
-  };
+  const auto refresh = timedRefresh;
 
   // A first round warms the connection and the allocator.
   if (download() < 0 || refresh(store) < 0) return 1;
@@ -153,24 +156,9 @@ int runShared(const char* feedPath, const QString& serverProgram, int repetition
   // The app's store, but for the address: the shared session and its cache.
   DiaryStore store(DiaryStore::Dependencies{nullptr, [base] { return base; }});
 
-  QElapsedTimer clock;
   QNetworkAccessManager plain;
   const auto download = [&] { return plainDownload(plain, url); };
-  const auto refresh = [&] {
-    QEventLoop loop;
-    QObject::connect(&store, &DiaryStore::loadingChanged, &loop, [&] {
-      if (!store.loading()) loop.quit();
-    });
-    clock.start();
-    TaskHandle task = store.refresh().start();
-    if (!task->isFinished()) loop.exec();
-    const double elapsed = clock.nsecsElapsed() / 1e6;
-    if (store.error()) {
-      std::fprintf(stderr, "quillnest-bench-network: %s\n", store.error()->toUtf8().constData());
-      return -1.0;
-    }
-    return elapsed;
-  };
+  const auto refresh = [&store] { return timedRefresh(store); };
 
   if (download() < 0 || refresh() < 0) return 1;
   std::vector<double> downloads, refreshes;
