@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
+#include <chrono>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -268,5 +270,22 @@ template <class Start>
 detail::ControlAwaiter<Start> suspendWithControl(Start start) {
   return detail::ControlAwaiter<Start>{std::move(start)};
 }
+
+// Awaitable that lets the main thread's event loop handle everything that is due (input,
+// expired timers, a window's next frame) before the awaiting task goes on: between two long
+// pieces of work on the main thread, so that the window is drawn in between rather than after
+// both. A timer of 1 ms, not 0, so that it expires after every timer that came due while the
+// task held the thread. Not interrupted by a cancellation: it ends a moment later anyway.
+namespace detail {
+struct PendingEventsAwaiter {
+  bool await_ready() noexcept { return QCoreApplication::instance() == nullptr; }
+  void await_suspend(std::coroutine_handle<> handle) {
+    QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, [handle] { handle.resume(); });
+  }
+  void await_resume() noexcept {}
+};
+}  // namespace detail
+
+inline detail::PendingEventsAwaiter afterPendingEvents() { return {}; }
 
 }  // namespace quillnest

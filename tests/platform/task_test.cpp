@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace quillnest {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::runToEnd;
 
 // Completes on a later turn of the event loop with `value`.
@@ -129,6 +133,29 @@ TEST(MainTask, ResumesOnTheMainThreadWhenFinishedElsewhere) {
   worker.join();
   EXPECT_NE(finishedOn, QCoreApplication::instance()->thread());
   EXPECT_EQ(resumedOn, QCoreApplication::instance()->thread());
+}
+
+// A task that has held the main thread for a while lets everything that came due meanwhile
+// run before it goes on: a timer that expired (as a window's next frame does) and what was
+// posted. Without the turn, it would go on at once.
+TEST(MainTask, AfterPendingEventsLetsWhatCameDueRunFirst) {
+  std::vector<std::string> order;
+  QTimer::singleShot(2ms, Qt::PreciseTimer, [&] { order.push_back("timer"); });
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { order.push_back("posted"); }, Qt::QueuedConnection);
+  auto body = [&]() -> Task<void> {
+    // Long work on the main thread, during which the timer comes due.
+    const auto until = std::chrono::steady_clock::now() + 10ms;
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    co_await afterPendingEvents();
+    order.push_back("task");
+  };
+  const TaskHandle handle = body().start();
+  EXPECT_TRUE(order.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order.back(), "task");
 }
 
 }  // namespace
