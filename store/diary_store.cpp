@@ -59,6 +59,12 @@ Task<void> DiaryStore::refresh() {
   }
   std::vector<DiaryEntry> entries = std::move(std::get<DiaryResponse>(decoded).entries);
   sortNewestDayFirst(entries);
+  // Decoding and sorting a large feed hold the main thread for a while: the window draws the
+  // frame that came due meanwhile before the screens take the new entries and build their
+  // rows, which they then draw in a frame of their own. Nothing is assigned until then, and a
+  // refresh started meanwhile still ends at once.
+  co_await afterPendingEvents();
+  if (!alive) co_return;
   setEntries(std::move(entries));
   setLastUpdated(QDateTime::currentDateTime());
   setLoading(false);
