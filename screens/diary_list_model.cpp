@@ -2,6 +2,12 @@
 
 #include "screens/entry_presentation.h"
 
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <utility>
+
 namespace quillnest {
 
 DiaryListModel::DiaryListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -17,19 +23,30 @@ void DiaryListModel::setStore(DiaryStore* store) {
 
 void DiaryListModel::rebuild() {
   beginResetModel();
-  rows_.clear();
+  releaseAfterNextFrame(std::exchange(rows_, {}));
   if (store_) {
-    const std::vector<DayGroup> days = store_->byDate();
+    std::vector<DayGroup> days = store_->byDate();
     rows_.reserve(store_->entries().size());
-    for (const DayGroup& group : days) {
+    for (DayGroup& group : days) {
       const QString day = group.day.toQString();
       const std::size_t count = group.entries.size();
       for (std::size_t i = 0; i < count; ++i) {
-        rows_.push_back(Row{day, group.entries[i], i == 0, i + 1 == count});
+        rows_.push_back(Row{day, std::move(group.entries[i]), i == 0, i + 1 == count});
       }
     }
   }
   endResetModel();
+}
+
+void DiaryListModel::releaseAfterNextFrame(std::vector<Row> rows) {
+  if (rows.empty()) return;
+  // The previous rows often hold the last references to the previous feed, and letting a
+  // large one go (its storage and its body handed back to the system) takes a while: not
+  // before the new rows' first frame, which is due by then. A timer of 1 ms expires after
+  // that frame's; the rows go with the model should it go first.
+  auto previous = std::make_shared<std::vector<Row>>(std::move(rows));
+  QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, this,
+                     [previous] { previous->clear(); });
 }
 
 int DiaryListModel::rowCount(const QModelIndex& parent) const {

@@ -50,6 +50,7 @@ class DiaryListModel : public QAbstractListModel {
   };
 
   void rebuild();
+  void releaseAfterNextFrame(std::vector<Row> rows);
 
   QPointer<DiaryStore> store_;
   std::vector<Row> rows_;
