@@ -280,7 +280,8 @@ namespace detail {
 struct PendingEventsAwaiter {
   bool await_ready() noexcept { return QCoreApplication::instance() == nullptr; }
   void await_suspend(std::coroutine_handle<> handle) {
-    QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, [handle] { handle.resume(); });
+    QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer,
+                       [handle] { handle.resume(); });
   }
   void await_resume() noexcept {}
 };
