@@ -1,5 +1,6 @@
 #include "app/quillnest_app.h"
 
+#include "platform/allocation_policy.h"
 #include "platform/appearance.h"
 #include "platform/desktop_appearance.h"
 #include "platform/user_defaults.h"
@@ -20,6 +21,8 @@ Q_IMPORT_QML_PLUGIN(QuillnestPlugin)
 namespace quillnest {
 
 int QuillnestApp::main(int argc, char** argv) {
+  // First, before any thread or feed: every large block is then treated alike.
+  useAllocationPolicy();
   QuillnestApp app;
   return app.run(argc, argv);
 }

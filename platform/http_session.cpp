@@ -1,5 +1,6 @@
 #include "platform/http_session.h"
 
+#include "platform/allocation_policy.h"
 #include "platform/http_cache.h"
 #include "platform/network_thread.h"
 #include "platform/trust_store.h"
@@ -220,6 +221,9 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     if (Completion complete = std::exchange(complete_, nullptr)) {
       complete(Outcome{std::move(result), cached_->keptWasDamaged()});
     }
+    // The blocks in which Qt's network code passed the body along are all freed by now: they
+    // go back to the system rather than staying resident in its thread's heap.
+    releaseFreedMemory();
   }
 
   const qint64 largestBody_;

@@ -1,5 +1,6 @@
 # The core's platform sources, one list for the core library and for the fuzzers' own build.
 set(QUILLNEST_PLATFORM_SOURCES
+  allocation_policy.cpp
   appearance.cpp
   http_cache.cpp
   http_session.cpp
