@@ -8,7 +8,6 @@
 
 #include <QQuickItem>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,14 +25,13 @@ namespace {
 constexpr std::size_t kEntryCount = 100'000;
 constexpr int kRefreshes = 5;
 
-// The resident size of this process in bytes, once the allocator has handed back to the system
-// what is free: without that, freed feeds would still count while the allocator holds them.
+// The resident size of this process in bytes. The allocator works as in the app (the program's
+// main sets the app's allocation policy): what it keeps of freed feeds counts, as it does there.
 std::size_t residentBytes() {
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer keeps freed blocks in quarantine; let them go first.
   __sanitizer_purge_allocator();
 #endif
-  malloc_trim(0);
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
   if (statm == nullptr) return 0;
   unsigned long pages = 0, resident = 0;

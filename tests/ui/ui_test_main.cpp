@@ -1,7 +1,8 @@
-// The main of the screen tests: a Qt GUI application with the app's look, drawn offscreen by
-// the software renderer, and a private configuration folder so that no test reads or writes
-// the user's real settings.
+// The main of the screen tests: a Qt GUI application with the app's look and its allocation
+// policy, drawn offscreen by the software renderer, and a private configuration folder so that
+// no test reads or writes the user's real settings.
 
+#include "platform/allocation_policy.h"
 #include "screens/app_look.h"
 #include "tests/harness/scratch_environment.h"
 
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+  // The allocator gives memory back as in the app, whose resident size the tests hold.
+  quillnest::useAllocationPolicy();
   QTemporaryDir home;
   if (!home.isValid()) return 1;
   quillnest::useScratchEnvironment(home.path());
