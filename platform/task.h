@@ -271,17 +271,25 @@ detail::ControlAwaiter<Start> suspendWithControl(Start start) {
   return detail::ControlAwaiter<Start>{std::move(start)};
 }
 
-// Awaitable that lets the main thread's event loop handle everything that is due (input,
-// expired timers, a window's next frame) before the awaiting task goes on: between two long
-// pieces of work on the main thread, so that the window is drawn in between rather than after
-// both. A timer of 1 ms, not 0, so that it expires after every timer that came due while the
-// task held the thread. Not interrupted by a cancellation: it ends a moment later anyway.
+// Runs `work` on the main thread once its event loop has handled everything that is due now
+// (input, expired timers, a window's next frame): for work that may wait, so that the window
+// is drawn first. A timer of 1 ms, not 0, so that it expires after every timer that came due
+// while the thread was held (Qt leaves the order of zero timers and other events open). Not
+// run, and dropped, should `context` go first.
+template <class Work>
+void runAfterPendingEvents(const QObject* context, Work work) {
+  QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, context, std::move(work));
+}
+
+// Awaitable that lets the event loop handle everything that is due, as above, before the
+// awaiting task goes on: between two long pieces of work on the main thread, so that the
+// window is drawn in between rather than after both. Not interrupted by a cancellation: it
+// ends a moment later anyway.
 namespace detail {
 struct PendingEventsAwaiter {
   bool await_ready() noexcept { return QCoreApplication::instance() == nullptr; }
   void await_suspend(std::coroutine_handle<> handle) {
-    QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer,
-                       [handle] { handle.resume(); });
+    runAfterPendingEvents(QCoreApplication::instance(), [handle] { handle.resume(); });
   }
   void await_resume() noexcept {}
 };

@@ -1,10 +1,8 @@
 #include "screens/diary_list_model.h"
 
+#include "platform/task.h"
 #include "screens/entry_presentation.h"
 
-#include <QTimer>
-
-#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -42,11 +40,10 @@ void DiaryListModel::releaseAfterNextFrame(std::vector<Row> rows) {
   if (rows.empty()) return;
   // The previous rows often hold the last references to the previous feed, and letting a
   // large one go (its storage and its body handed back to the system) takes a while: not
-  // before the new rows' first frame, which is due by then. A timer of 1 ms expires after
-  // that frame's; the rows go with the model should it go first.
+  // before the new rows' first frame, which is due by then. The rows go with the model should
+  // it go first.
   auto previous = std::make_shared<std::vector<Row>>(std::move(rows));
-  QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, this,
-                     [previous] { previous->clear(); });
+  runAfterPendingEvents(this, [previous] { previous->clear(); });
 }
 
 int DiaryListModel::rowCount(const QModelIndex& parent) const {
