@@ -12,8 +12,8 @@
 #include "tests/harness/local_http_server.h"
 #include "tests/session/app_process.h"
 #include "tests/session/display_server.h"
-#include "tests/session/process_usage.h"
 #include "tests/testkit/compression.h"
+#include "tests/testkit/process_usage.h"
 #include "tests/testkit/test_support.h"
 
 #include <QTest>

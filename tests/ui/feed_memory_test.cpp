@@ -4,13 +4,13 @@
 // feed, after five more refreshes against after the first load.
 
 #include "tests/harness/feed_generator.h"
+#include "tests/testkit/process_usage.h"
 #include "tests/ui/screen_test.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <optional>
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,17 +27,13 @@ constexpr int kRefreshes = 5;
 
 // The resident size of this process in bytes. The allocator works as in the app (the program's
 // main sets the app's allocation policy): what it keeps of freed feeds counts, as it does there.
-std::size_t residentBytes() {
+std::size_t ownResidentBytes() {
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer keeps freed blocks in quarantine; let them go first.
   __sanitizer_purge_allocator();
 #endif
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm == nullptr) return 0;
-  unsigned long pages = 0, resident = 0;
-  const int read = std::fscanf(statm, "%lu %lu", &pages, &resident);
-  std::fclose(statm);
-  return read == 2 ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+  const std::optional<qint64> resident = residentBytes(QCoreApplication::applicationPid());
+  return resident ? static_cast<std::size_t>(*resident) : 0;
 }
 
 struct RefreshCase {
@@ -86,7 +82,7 @@ TEST_P(FeedMemoryTest, ResidentSizeStaysFlatAcrossRefreshes) {
     openTitle = textOf(shown("detailTitle"));
     openBody = textOf(shown("detailBody"));
   }
-  const std::size_t afterFirst = residentBytes();
+  const std::size_t afterFirst = ownResidentBytes();
   ASSERT_GT(afterFirst, 0u);
 
   // Whether the garbage collector happens to run between two refreshes must not matter: the
@@ -97,7 +93,7 @@ TEST_P(FeedMemoryTest, ResidentSizeStaysFlatAcrossRefreshes) {
     ASSERT_TRUE(waitIdle());
     ASSERT_FALSE(store().hasError()) << store().errorText().toStdString();
     ASSERT_EQ(store().entries().size(), kEntryCount);
-    const std::size_t now = residentBytes();
+    const std::size_t now = ownResidentBytes();
     EXPECT_LE(static_cast<double>(now), 1.1 * static_cast<double>(afterFirst))
         << "resident after the first load: " << (afterFirst >> 20) << " MB, after refresh "
         << refresh << ": " << (now >> 20) << " MB";

@@ -1,4 +1,4 @@
-#include "tests/session/process_usage.h"
+#include "tests/testkit/process_usage.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
