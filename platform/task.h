@@ -91,6 +91,18 @@ inline void resumeOnMainThread(std::coroutine_handle<> handle) {
   runOnMainThread([handle] { handle.resume(); });
 }
 
+// Ends the process, saying what escaped a task that nothing awaited.
+[[noreturn]] inline void endOnUnawaitedException(const std::exception_ptr& failure) noexcept {
+  const char* what = "not a standard exception";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& exception) {
+    what = exception.what();
+  } catch (...) {
+  }
+  qFatal("A started task that nothing awaited ended with an exception: %s", what);
+}
+
 class PromiseBase {
  public:
   std::suspend_always initial_suspend() noexcept { return {}; }
@@ -101,7 +113,9 @@ class PromiseBase {
     std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> handle) noexcept {
       PromiseBase& promise = handle.promise();
       if (promise.continuation_) return promise.continuation_;
-      // Started, not awaited: the frame owns itself and ends here.
+      // Started, not awaited: the frame owns itself and ends here. Nothing is left to hand a
+      // failure to, and the app throws nothing by design: one that escaped is a fault.
+      if (promise.exception_) endOnUnawaitedException(promise.exception_);
       TaskHandle control = promise.control_;
       handle.destroy();
       if (control) control->markFinished();

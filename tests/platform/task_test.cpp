@@ -43,6 +43,22 @@ struct Interruptible {
   }
 };
 
+// A started task that nothing awaits has nowhere to hand a failure: an exception that escapes
+// it ends the process, saying what it was, rather than vanishing with the task's frame.
+TEST(MainTaskDeathTest, ExceptionEscapingAStartedTaskEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto failing = []() -> Task<void> {
+    co_await later(0);
+    throw std::runtime_error("the feed was never there");
+  };
+  EXPECT_DEATH(
+      {
+        const TaskHandle handle = failing().start();
+        (void)QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs);
+      },
+      "exception.*the feed was never there");
+}
+
 TEST(MainTask, RunsNothingUntilStarted) {
   bool ran = false;
   auto body = [](bool& flag) -> Task<void> {
