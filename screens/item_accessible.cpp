@@ -1,9 +1,19 @@
 #include "screens/item_accessible.h"
 
+#include "screens/text_accessible.h"
+
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QQuickWindow>
 
 namespace quillnest {
+namespace {
+
+// Before the first item: a factory is asked only when an item's accessible object is made.
+void installAccessibleTexts() { useTextAccessibles(); }
+Q_COREAPP_STARTUP_FUNCTION(installAccessibleTexts)
+
+}  // namespace
 
 QObject* accessibleAttached(const QObject* item) {
   for (QObject* child : item->children()) {

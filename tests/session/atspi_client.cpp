@@ -205,6 +205,26 @@ QString AtspiClient::text(const AtspiObject& object) const {
   return reply.arguments().constFirst().toString();
 }
 
+bool AtspiClient::hasText(const AtspiObject& object) const {
+  const QDBusMessage interfaces = call(object, kAccessible, QStringLiteral("GetInterfaces"));
+  return !interfaces.arguments().isEmpty() &&
+         interfaces.arguments().constFirst().toStringList().contains(kText);
+}
+
+std::optional<AtspiTextItem> AtspiClient::textAround(const AtspiObject& object,
+                                                     const QString& method, int offset,
+                                                     AtspiBoundary boundary,
+                                                     std::chrono::milliseconds limit) const {
+  QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path, kText, method);
+  message.setArguments({offset, static_cast<uint>(boundary)});
+  const QDBusMessage reply = bus_.call(message, QDBus::Block, static_cast<int>(limit.count()));
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 3) {
+    return std::nullopt;
+  }
+  const QVariantList answer = reply.arguments();
+  return AtspiTextItem{answer.at(0).toString(), answer.at(1).toInt(), answer.at(2).toInt()};
+}
+
 AtspiNode AtspiClient::read(const AtspiObject& object) const {
   AtspiNode node;
   node.object = object;
@@ -213,9 +233,7 @@ AtspiNode AtspiClient::read(const AtspiObject& object) const {
   node.states = states(object);
   node.actions = actions(object);
   // A reader speaks the text of what can be edited; that of a label is its name.
-  const QDBusMessage interfaces = call(object, kAccessible, QStringLiteral("GetInterfaces"));
-  if (node.states.contains(QStringLiteral("editable")) && !interfaces.arguments().isEmpty() &&
-      interfaces.arguments().constFirst().toStringList().contains(kText)) {
+  if (node.states.contains(QStringLiteral("editable")) && hasText(object)) {
     node.text = text(object);
   }
   for (const AtspiObject& child : children(object)) {

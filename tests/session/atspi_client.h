@@ -40,6 +40,24 @@ std::vector<const AtspiNode*> flatten(const AtspiNode& node);
 // The first node in reading order with this role and name, or null.
 const AtspiNode* findNode(const AtspiNode& node, const QString& role, const QString& name);
 
+// A text query's answer: the text item and where it starts and ends.
+struct AtspiTextItem {
+  QString text;
+  int start = -1;
+  int end = -1;
+};
+
+// AT-SPI's text boundaries (AtspiTextBoundaryType), as a reader asks for them.
+enum class AtspiBoundary : int {
+  Char = 0,
+  WordStart = 1,
+  WordEnd = 2,
+  SentenceStart = 3,
+  SentenceEnd = 4,
+  LineStart = 5,
+  LineEnd = 6,
+};
+
 // An event a program sent, as the registry delivers it.
 struct AtspiEvent {
   QString kind;  // "StateChanged:showing", "PropertyChange:accessible-name", "Focus:"...
@@ -67,6 +85,12 @@ class AtspiClient : public QObject {
   QStringList actions(const AtspiObject& object) const;
   bool doAction(const AtspiObject& object, const QString& action) const;
   QString text(const AtspiObject& object) const;
+  bool hasText(const AtspiObject& object) const;
+  // Text's GetTextAtOffset, GetTextBeforeOffset or GetTextAfterOffset (`method`), as Orca asks
+  // while the caret moves; nothing when the program has not answered within `limit`.
+  std::optional<AtspiTextItem> textAround(const AtspiObject& object, const QString& method,
+                                          int offset, AtspiBoundary boundary,
+                                          std::chrono::milliseconds limit) const;
 
   // The showing part of the tree below `object`.
   AtspiNode read(const AtspiObject& object) const;

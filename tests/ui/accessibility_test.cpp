@@ -91,8 +91,10 @@ class ScreenReadingTest : public AccessibilityTest,
   using AccessibilityTest::openReadable;
   using ScreenTest::openEntry;
   using ScreenTest::openSettings;
+  using ScreenTest::screen;
   using ScreenTest::serve;
   using ScreenTest::serveFeed;
+  using ScreenTest::shown;
   using ScreenTest::store;
   using ScreenTest::waitIdle;
 };
@@ -206,6 +208,26 @@ INSTANTIATE_TEST_SUITE_P(
                      return QStringList{"Heading \"设置\"",       "Button \"完成\"",
                                         "Heading \"服务器地址\"", t.addressLine(),
                                         "Button \"测试连接\"",    t.lastSuccessLine()};
+                   },
+                   Read::Sheet},
+        // The placeholder says what goes into the field only while nothing is in it.
+        ScreenCase{"SettingsWithTheAddressEmptied",
+                   [](ScreenReadingTest& t) {
+                     t.listEntries();
+                     t.openSettings();
+                     QQuickItem* field = t.shown(QStringLiteral("apiBaseField"));
+                     QMetaObject::invokeMethod(field, "selectAll");
+                     field->forceActiveFocus();
+                     t.screen().pressKey(Qt::Key_Backspace);
+                   },
+                   [](ScreenReadingTest& t) {
+                     return QStringList{"Heading \"设置\"",
+                                        "Button \"完成\"",
+                                        "Heading \"服务器地址\"",
+                                        "EditableText \"服务器地址\" (https://…/api) [editable "
+                                        "focused] = \"\"",
+                                        "Button \"测试连接\"",
+                                        t.lastSuccessLine()};
                    },
                    Read::Sheet},
         ScreenCase{"SettingsAfterAFailure",

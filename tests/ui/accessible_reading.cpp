@@ -46,6 +46,8 @@ QString describe(QAccessibleInterface* object) {
   QString line = roleName(object->role());
   const QString name = object->text(QAccessible::Name);
   if (!name.isEmpty()) line += QStringLiteral(" \"") + name + u'"';
+  const QString description = object->text(QAccessible::Description);
+  if (!description.isEmpty()) line += QStringLiteral(" (") + description + u')';
   const QAccessible::State state = object->state();
   QStringList states;
   if (state.disabled) states.append(QStringLiteral("disabled"));

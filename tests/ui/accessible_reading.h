@@ -15,7 +15,8 @@ class QWindow;
 
 namespace quillnest::testing {
 
-// One line: `Role "name" [states] = "value"`; states among disabled, busy, editable, focused.
+// One line: `Role "name" (description) [states] = "value"`; states among disabled, busy,
+// editable, focused.
 QString describe(QAccessibleInterface* object);
 
 // The lines of the shown objects below `root` that a reader stops at: those with a name, and
