@@ -4,7 +4,8 @@
 //   quillnest-bench-report DIRECTORY SIZE...
 //
 // DIRECTORY holds what scripts/bench wrote: machine.txt (the processor),
-// core-<size>-<benchmark>.json (Google Benchmark), memory-<size>-<route>.json,
+// core-<size>-<benchmark>.json and list-<size>-<benchmark>.json (Google Benchmark),
+// memory-<size>-<route>.json,
 // network-<size>-[shared-]<gzip|identity>.json, screens-<size>-<run>.json,
 // session-refresh-<size>.json, session-memory-<size>.json and cold-start.json.
 
@@ -35,9 +36,11 @@ std::optional<QJsonObject> readObject(const QString& name) {
   return document.object();
 }
 
-// The median time of one core benchmark, in milliseconds.
-std::optional<double> coreMs(const QString& size, const QString& benchmark) {
-  const auto report = readObject(QStringLiteral("core-%1-%2.json").arg(size, benchmark));
+// The median time of one Google Benchmark of the program `program` ("core", "list"), in
+// milliseconds.
+std::optional<double> benchmarkMs(const QString& program, const QString& size,
+                                  const QString& benchmark) {
+  const auto report = readObject(QStringLiteral("%1-%2-%3.json").arg(program, size, benchmark));
   if (!report) return std::nullopt;
   // The median of the repetitions; a run of one repetition has no aggregates, only itself.
   const QJsonArray runs = report->value(QStringLiteral("benchmarks")).toArray();
@@ -54,6 +57,10 @@ std::optional<double> coreMs(const QString& size, const QString& benchmark) {
     return time;
   }
   return std::nullopt;
+}
+
+std::optional<double> coreMs(const QString& size, const QString& benchmark) {
+  return benchmarkMs(QStringLiteral("core"), size, benchmark);
 }
 
 std::optional<double> field(const QString& name, const char* key) {
@@ -229,6 +236,23 @@ int main(int argc, char** argv) {
     return number(peak && bytes ? std::optional<double>(*peak * 1024 / *bytes) : std::nullopt,
                   "%.2f");
   });
+
+  // The list taking a refresh's entries: made anew, as every refresh did before, or by what
+  // changed.
+  const auto list = [&](const char* benchmark) {
+    return [benchmark](const QString& size) {
+      return number(benchmarkMs(QStringLiteral("list"), size, QString::fromLatin1(benchmark)),
+                    "%.1f");
+    };
+  };
+  std::printf("\nthe list taking a refresh's entries (ms)\n");
+  row("  its rows alone: made anew (a model reset)", list("list_anew"));
+  row("  its rows alone: by what changed, the same feed again", list("list_unchanged"));
+  row("  its rows alone: by what changed, a changed feed", list("list_changed"));
+  row("  in the window, to the next frame: made anew", screens("listAnewMs", "%.1f"));
+  row("  in the window, to the next frame: the same feed again",
+      screens("listUnchangedMs", "%.1f"));
+  row("  in the window, to the next frame: a changed feed", screens("listChangedMs", "%.1f"));
 
   // The app in a window of its own, on Xvfb with the basic render loop.
   const auto refreshField = [](const QString& size, const char* key) {

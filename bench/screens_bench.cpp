@@ -3,17 +3,21 @@
 //   quillnest-bench-screens --list FEED --server PROGRAM
 //       The app's window (built as the app builds it) over a store that refreshes from
 //       PROGRAM (quillnest-bench-server) serving FEED: the time from `entries` being assigned
-//       to the first frame, each frame's time while the list scrolls 100 frames, and the peak
-//       memory. One JSON object.
+//       to the first frame, each frame's time while the list scrolls 100 frames, the list's
+//       taking new entries (made anew, and by what changed for the same feed decoded again and
+//       for a changed one: bench/list_feeds.h) to the next frame, and the peak memory. One JSON
+//       object.
 //
 // The app's cold start, and the app at work in a real window, are quillnest-bench-session's.
 //
 // Run with QT_QPA_PLATFORM=offscreen and QT_QPA_UPDATE_IDLE_TIME=0, as scripts/bench does:
 // frames then follow each other as fast as they can be made.
 
+#include "bench/list_feeds.h"
 #include "bench/measuring.h"
 #include "platform/user_defaults.h"
 #include "screens/app_look.h"
+#include "screens/diary_list_model.h"
 #include "store/diary_store.h"
 #include "tests/harness/scratch_environment.h"
 #include "tests/harness/screen_harness.h"
@@ -90,11 +94,44 @@ int measureList(int argc, char** argv, const QString& feed, const QString& serve
     return 1;
   }
 
+  // The peak so far is the screens' own: what follows holds two more feeds.
+  const long peakKb = statusKb("VmHWM");
+
+  // The list taking new entries, from the call to the next frame. Before each, the store's own
+  // entries are shown anew, untimed, and the rows they replace are let go of.
+  auto* model = qobject_cast<DiaryListModel*>(list->property("model").value<QObject*>());
+  if (model == nullptr) return 1;
+  const std::string bytes = readFeedFile(feed.toLocal8Bit().constData());
+  const std::vector<DiaryEntry> again = storeEntries(bytes);
+  const std::vector<DiaryEntry> changed = changedEntries(storeEntries(bytes));
+  const auto toNextFrame = [&](auto update) {
+    model->showAnew(groupByDay(harness.store().entries()));
+    ScreenHarness::settle(std::chrono::milliseconds(200));
+    bool framed = false;
+    const QMetaObject::Connection frame =
+        QObject::connect(&harness.window(), &QQuickWindow::frameSwapped, [&] { framed = true; });
+    const qint64 start = clock.nsecsElapsed();
+    update();
+    harness.window().update();
+    ScreenHarness::spinUntil([&] { return framed; });
+    const double ms = (clock.nsecsElapsed() - start) / 1e6;
+    QObject::disconnect(frame);
+    return ms;
+  };
+  std::vector<double> anew, unchanged, replaced;
+  for (int run = 0; run < 5; ++run) {
+    anew.push_back(toNextFrame([&] { model->showAnew(groupByDay(again)); }));
+    unchanged.push_back(toNextFrame([&] { model->show(groupByDay(again)); }));
+    replaced.push_back(toNextFrame([&] { model->show(groupByDay(changed)); }));
+  }
+
   std::printf(
       "{\"entries\": %zu, \"firstFrameMs\": %.3f, \"frameMedianMs\": %.3f, \"frameMaxMs\": %.3f, "
+      "\"listAnewMs\": %.3f, \"listUnchangedMs\": %.3f, \"listChangedMs\": %.3f, "
       "\"peakKb\": %ld}\n",
       entries, (firstFrameAt - assignedAt) / 1e6, median(frames),
-      *std::max_element(frames.begin(), frames.end()), statusKb("VmHWM"));
+      *std::max_element(frames.begin(), frames.end()), median(anew), median(unchanged),
+      median(replaced), peakKb);
   server.terminate();
   server.waitForFinished(5000);
   return 0;

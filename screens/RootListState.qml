@@ -110,6 +110,10 @@ Item {
             focus: ListView.isCurrentItem
             // However the row got the focus (a reader can give it), the keys go on from it.
             onActiveFocusChanged: if (activeFocus) ListView.view.currentIndex = index
+            // The row of an entry that went is kept for one to come, where it was; hidden
+            // meanwhile, so that no screen reader finds it there.
+            ListView.onPooled: visible = false
+            ListView.onReused: visible = true
             onClicked: listState.entryChosen(cell.entry)
 
             // One item, read as the phone reads a navigation row; its parts are not read apart.

@@ -2,11 +2,33 @@
 
 #include "platform/task.h"
 #include "screens/entry_presentation.h"
+#include "screens/list_row_matching.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <numeric>
 #include <utility>
 
 namespace quillnest {
+namespace {
+
+// The rows `which` of `rows`, in the order their entries' texts lie in memory: the order the
+// feed's body holds them, which two decodes of one feed share. Comparing two feeds' entries
+// in that order reads both straight through, rather than a day at a time all over them.
+template <class Row>
+std::vector<std::size_t> inBodyOrder(const std::vector<Row>& rows, std::vector<std::size_t> which) {
+  std::vector<std::pair<const char*, std::size_t>> keyed(which.size());
+  std::transform(which.begin(), which.end(), keyed.begin(), [&](std::size_t row) {
+    return std::pair(rows[row].entry.body().utf8().data(), row);
+  });
+  std::sort(keyed.begin(), keyed.end());
+  std::transform(keyed.begin(), keyed.end(), which.begin(),
+                 [](const auto& key) { return key.second; });
+  return which;
+}
+
+}  // namespace
 
 DiaryListModel::DiaryListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -14,47 +36,204 @@ void DiaryListModel::setStore(DiaryStore* store) {
   if (store == store_) return;
   if (store_) disconnect(store_, nullptr, this, nullptr);
   store_ = store;
-  if (store_) connect(store_, &DiaryStore::entriesChanged, this, &DiaryListModel::rebuild);
-  rebuild();
+  if (store_) {
+    connect(store_, &DiaryStore::entriesChanged, this, [this] { show(storeDays()); });
+  }
+  showAnew(storeDays());
   emit storeChanged();
 }
 
-void DiaryListModel::rebuild() {
-  beginResetModel();
-  releaseAfterNextFrame(std::exchange(rows_, {}));
-  if (store_) {
-    std::vector<DayGroup> days = store_->byDate();
-    rows_.reserve(store_->entries().size());
-    for (DayGroup& group : days) {
-      const QString day = group.day.toQString();
-      const std::size_t count = group.entries.size();
-      for (std::size_t i = 0; i < count; ++i) {
-        rows_.push_back(Row{day, std::move(group.entries[i]), i == 0, i + 1 == count});
-      }
+std::vector<DayGroup> DiaryListModel::storeDays() const {
+  return store_ ? store_->byDate() : std::vector<DayGroup>{};
+}
+
+std::vector<DiaryListModel::Row> DiaryListModel::rowsOf(std::vector<DayGroup> days) {
+  std::size_t total = 0;
+  for (const DayGroup& group : days) total += group.entries.size();
+  std::vector<Row> rows;
+  rows.reserve(total);
+  for (DayGroup& group : days) {
+    const QString day = group.day.toQString();
+    const std::size_t count = group.entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      rows.push_back(Row{day, std::move(group.entries[i]), i == 0, i + 1 == count});
     }
   }
+  return rows;
+}
+
+void DiaryListModel::showAnew(std::vector<DayGroup> days) {
+  beginResetModel();
+  releaseAfterNextFrame(std::exchange(rows_, rowsOf(std::move(days))));
   endResetModel();
 }
 
-void DiaryListModel::releaseAfterNextFrame(std::vector<Row> rows) {
-  if (rows.empty()) return;
-  // The previous rows often hold the last references to the previous feed, and letting a
-  // large one go (its storage and its body handed back to the system) takes a while: not
-  // before the new rows' first frame, which is due by then. The rows go with the model should
+bool DiaryListModel::sameRows(const std::vector<Row>& next) const {
+  if (next.size() != rows_.size()) return false;
+  for (std::size_t j = 0; j < next.size(); ++j) {
+    const Row& row = rows_[j];
+    if (row.firstInDay != next[j].firstInDay || row.lastInDay != next[j].lastInDay ||
+        row.day != next[j].day) {
+      return false;
+    }
+  }
+  std::vector<std::size_t> all(next.size());
+  std::iota(all.begin(), all.end(), std::size_t(0));
+  for (const std::size_t j : inBodyOrder(next, std::move(all))) {
+    if (!(rows_[j].entry == next[j].entry)) return false;
+  }
+  return true;
+}
+
+void DiaryListModel::show(std::vector<DayGroup> days) {
+  if (rows_.empty()) {
+    showAnew(std::move(days));
+    return;
+  }
+  std::vector<Row> next = rowsOf(std::move(days));
+  if (sameRows(next)) {
+    // The same feed again: the rows take the new one's entries, and nothing is announced.
+    std::vector<DiaryEntry> replaced;
+    replaced.reserve(next.size());
+    for (std::size_t j = 0; j < next.size(); ++j) {
+      replaced.push_back(std::exchange(rows_[j].entry, std::move(next[j].entry)));
+    }
+    releaseAfterNextFrame({}, std::move(replaced));
+    return;
+  }
+
+  const auto matched = [](const Row& row) { return MatchedRow{&row.entry, row.lastInDay}; };
+  std::vector<MatchedRow> shownRows(rows_.size()), nextRows(next.size());
+  std::transform(rows_.begin(), rows_.end(), shownRows.begin(), matched);
+  std::transform(next.begin(), next.end(), nextRows.begin(), matched);
+  std::vector<std::size_t> shown = matchRows(shownRows, nextRows);
+  // A day now written otherwise (a canonically equivalent text) heads a section of another
+  // name: its rows go, and come again under it.
+  for (std::size_t j = 0; j < next.size(); ++j) {
+    if (shown[j] != kInsertedRow && rows_[shown[j]].day != next[j].day) shown[j] = kInsertedRow;
+  }
+
+  std::vector<Row> removed;
+  bool same = next.size() == rows_.size();
+  for (std::size_t j = 0; same && j < next.size(); ++j) same = shown[j] == j;
+  if (!same) restructure(next, shown, removed);
+  // Now rows_[j] is the row of next[j].
+  std::vector<DiaryEntry> replaced = takeEntries(next, shown);
+  releaseAfterNextFrame(std::move(removed), std::move(replaced));
+}
+
+std::vector<DiaryEntry> DiaryListModel::takeEntries(std::vector<Row>& next,
+                                                    const std::vector<std::size_t>& shown) {
+  // Which of the rows that stayed changed.
+  std::vector<std::size_t> stayed;
+  stayed.reserve(next.size());
+  for (std::size_t j = 0; j < next.size(); ++j) {
+    if (shown[j] != kInsertedRow) stayed.push_back(j);
+  }
+  enum Change : unsigned char { Entry = 1, FirstInDay = 2, LastInDay = 4 };
+  std::vector<unsigned char> changes(next.size(), 0);
+  for (const std::size_t j : inBodyOrder(next, stayed)) {
+    if (!(rows_[j].entry == next[j].entry)) changes[j] = Entry;
+  }
+
+  // Each takes its entry from the new feed, so that nothing keeps the previous one, and the
+  // rows that changed say so, a run of neighbours at a time.
+  std::vector<DiaryEntry> replaced;
+  replaced.reserve(stayed.size());
+  std::size_t runBegin = 0, runEnd = 0;
+  unsigned runChanges = 0;
+  const auto endRun = [&] {
+    if (runChanges == 0) return;
+    QList<int> roles;
+    if (runChanges & Entry) roles.append(EntryRole);
+    if (runChanges & FirstInDay) roles.append(FirstInDayRole);
+    if (runChanges & LastInDay) roles.append(LastInDayRole);
+    emit dataChanged(index(static_cast<int>(runBegin)), index(static_cast<int>(runEnd - 1)), roles);
+    runChanges = 0;
+  };
+  for (const std::size_t j : stayed) {
+    Row& row = rows_[j];
+    Row& fresh = next[j];
+    const unsigned change = changes[j] | (row.firstInDay == fresh.firstInDay ? 0u : FirstInDay) |
+                            (row.lastInDay == fresh.lastInDay ? 0u : LastInDay);
+    replaced.push_back(std::exchange(row.entry, std::move(fresh.entry)));
+    row.firstInDay = fresh.firstInDay;
+    row.lastInDay = fresh.lastInDay;
+    if (change == 0) continue;
+    if (runChanges != 0 && runEnd != j) endRun();
+    if (runChanges == 0) runBegin = j;
+    runEnd = j + 1;
+    runChanges |= change;
+  }
+  endRun();
+  return replaced;
+}
+
+void DiaryListModel::restructure(std::vector<Row>& next, const std::vector<std::size_t>& shown,
+                                 std::vector<Row>& removed) {
+  std::vector<bool> stays(rows_.size(), false);
+  for (const std::size_t row : shown) {
+    if (row != kInsertedRow) stays[row] = true;
+  }
+  // From the end to the start: rows_ holds the shown rows not yet passed, tail_ the rows of
+  // `next` after them, so each removal and each insertion happens at the end of rows_.
+  tail_.reserve(next.size());
+  std::size_t j = next.size();
+  while (!rows_.empty() || j > 0) {
+    const std::size_t end = rows_.size();
+    if (end > 0 && !stays[end - 1]) {
+      std::size_t begin = end - 1;
+      while (begin > 0 && !stays[begin - 1]) --begin;
+      beginRemoveRows({}, static_cast<int>(begin), static_cast<int>(end - 1));
+      std::move(rows_.begin() + static_cast<std::ptrdiff_t>(begin), rows_.end(),
+                std::back_inserter(removed));
+      rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(begin), rows_.end());
+      endRemoveRows();
+    } else if (j > 0 && shown[j - 1] == kInsertedRow) {
+      std::size_t first = j - 1;
+      while (first > 0 && shown[first - 1] == kInsertedRow) --first;
+      beginInsertRows({}, static_cast<int>(end), static_cast<int>(end + (j - first) - 1));
+      for (std::size_t k = j; k-- > first;) tail_.push_back(std::move(next[k]));
+      endInsertRows();
+      j = first;
+    } else {
+      // The last shown row stays, as the row of next[j - 1].
+      Q_ASSERT(j > 0 && shown[j - 1] == end - 1);
+      tail_.push_back(std::move(rows_.back()));
+      rows_.pop_back();
+      --j;
+    }
+  }
+  std::reverse(tail_.begin(), tail_.end());
+  // The emptied rows_ keeps its room for the next update's tail.
+  rows_.swap(tail_);
+}
+
+void DiaryListModel::releaseAfterNextFrame(std::vector<Row> rows, std::vector<DiaryEntry> entries) {
+  if (rows.empty() && entries.empty()) return;
+  // The previous rows and entries often hold the last references to the previous feed, and
+  // letting a large one go (its storage and its body handed back to the system) takes a while:
+  // not before the new rows' first frame, which is due by then. They go with the model should
   // it go first.
-  auto previous = std::make_shared<std::vector<Row>>(std::move(rows));
-  runAfterPendingEvents(this, [previous] { previous->clear(); });
+  auto previous = std::make_shared<std::pair<std::vector<Row>, std::vector<DiaryEntry>>>(
+      std::move(rows), std::move(entries));
+  runAfterPendingEvents(this, [previous] { *previous = {}; });
+}
+
+const DiaryListModel::Row& DiaryListModel::rowAt(std::size_t row) const {
+  if (row < rows_.size()) return rows_[row];
+  return tail_[tail_.size() - 1 - (row - rows_.size())];
 }
 
 int DiaryListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size() + tail_.size());
 }
 
 QVariant DiaryListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
     return {};
   }
-  const Row& row = rows_[static_cast<std::size_t>(index.row())];
+  const Row& row = rowAt(static_cast<std::size_t>(index.row()));
   switch (role) {
     case EntryRole: return QVariant::fromValue(EntryPresentation(row.entry));
     case DayRole: return row.day;
