@@ -65,7 +65,10 @@ Item {
                 anchors.right: parent.right
                 y: nameLine.badgesBelow ? name.height + column.spacing
                                         : (nameLine.height - height) / 2
-                columns: nameLine.badgesInOneLine <= nameLine.width ? 2 : 1
+                // Two columns only for two badges side by side: a lone badge in a column of
+                // its own ends at the trailing edge, not a column's spacing short of it.
+                columns: row.entry.hasDone && row.entry.hasProblems
+                         && nameLine.badgesInOneLine <= nameLine.width ? 2 : 1
                 columnSpacing: 8
                 rowSpacing: column.spacing
                 horizontalItemAlignment: Grid.AlignRight

@@ -221,5 +221,44 @@ INSTANTIATE_TEST_SUITE_P(
       return std::get<ScreenCase>(info.param).name + "_" + std::get<SizeCase>(info.param).name;
     });
 
+// The badges end at the trailing edge of the row's text, one badge or two, at every text size
+// and width.
+class BadgeEdgeTest : public ScreenTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(BadgeEdgeTest, BadgesEndFlushWithTheTrailingEdge) {
+  Appearance::shared().setTextScale(GetParam().textScale);
+  serveFeed({{"both", "wren", "2026-12-18", "两个", {"a"}, {"p"}, ""},
+             {"done", "kpm", "2026-12-18", "一个", {"a", "b"}, {}, ""},
+             {"problems", "lin", "2026-12-18", "另一个", {}, {"p"}, ""}});
+  open();
+  screen().window().setWidth(GetParam().windowWidth);
+  ASSERT_TRUE(waitIdle());
+  ScreenHarness::settle();
+  for (const char* id : {"both", "done", "problems"}) {
+    SCOPED_TRACE(id);
+    QQuickItem* row = rowFor(QString::fromLatin1(id));
+    ASSERT_NE(row, nullptr);
+    double badgesEnd = 0;
+    for (const char* badge : {"doneBadge", "problemsBadge"}) {
+      if (QQuickItem* shownBadge = screen().find(QString::fromLatin1(badge), row)) {
+        badgesEnd =
+            std::max(badgesEnd, shownBadge->mapToScene(QPointF(shownBadge->width(), 0)).x());
+      }
+    }
+    QQuickItem* title = shown("rowTitle", row);
+    EXPECT_NEAR(badgesEnd, title->mapToScene(QPointF(title->width(), 0)).x(), 0.5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BadgeEdgeTest,
+                         ::testing::Values(SizeCase{"Default", 1.0, 390},
+                                           SizeCase{"OneAndAHalf", 1.5, 390},
+                                           SizeCase{"Double", 2.0, 390},
+                                           SizeCase{"DoubleInTheNarrowestWindow", 2.0, 320},
+                                           SizeCase{"Largest", 3.0, 390}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                           return info.param.name;
+                         });
+
 }  // namespace
 }  // namespace quillnest::testing
