@@ -77,6 +77,10 @@ SheetContent {
                                     font.family: Styles.fontFamily
                                     font.pixelSize: Styles.body
                                     selectByMouse: true
+                                    // Only while it is being edited does the field follow
+                                    // its cursor; otherwise it shows where the address
+                                    // starts, scheme and host first.
+                                    autoScroll: activeFocus
                                     inputMethodHints: Qt.ImhUrlCharactersOnly
                                                       | Qt.ImhNoAutoUppercase
                                                       | Qt.ImhNoPredictiveText

@@ -89,6 +89,37 @@ TEST_F(SettingsViewTest, TheFieldTakesAddressesAsTheyAre) {
   }
 }
 
+// The field shows the start of an address too long for it, scheme and host first, whenever it
+// does not have the focus: when the sheet opens, and once the focus has left it.
+TEST_F(SettingsViewTest, AnUnfocusedFieldShowsTheStartOfALongAddress) {
+  open();
+  ASSERT_TRUE(waitIdle());
+  UserDefaults::standard().setString(
+      QString::fromUtf16(kApiBaseKey),
+      QStringLiteral("https://diary.example.org/teams/platform/the/long/way/round/qn/diary/api"));
+  ASSERT_TRUE(openSettings());
+  QQuickItem* field = shown("apiBaseField");
+  // Where the address's first character is drawn: at the field's leading edge, or scrolled
+  // out of sight to the left of it.
+  const auto start = [field] {
+    QRectF first;
+    QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, first),
+                              Q_ARG(int, 0));
+    return first.x() - field->property("leftPadding").toReal();
+  };
+  ASSERT_FALSE(field->hasActiveFocus());
+  EXPECT_NEAR(start(), 0, 0.5);
+
+  screen().tap(field);
+  screen().pressKey(Qt::Key_End);
+  screen().type(QStringLiteral("/v2"));
+  ASSERT_TRUE(field->hasActiveFocus());
+  EXPECT_LT(start(), -10);  // typing at its end, the end is in sight
+  screen().pressKey(Qt::Key_Tab);
+  ASSERT_FALSE(field->hasActiveFocus());
+  EXPECT_NEAR(start(), 0, 0.5);
+}
+
 TEST_F(SettingsViewTest, PressingTestWhileARefreshRunsMakesOneRequest) {
   openSheet();
   serve(slowly(ScriptedReply::ok(feedJson({})), 600ms));
