@@ -2,7 +2,8 @@ import QtQuick
 import Quillnest
 
 // The failure message over the bottom of the list: white caption text in a red capsule, shown
-// while there is a message.
+// while there is a message. A message of more lines keeps the corners of a one-line capsule,
+// which leave its text clear.
 Rectangle {
     id: banner
 
@@ -11,7 +12,7 @@ Rectangle {
 
     implicitWidth: Math.min(label.implicitWidth + 16, maximumWidth)
     implicitHeight: label.height + 16
-    radius: height / 2
+    radius: Math.min(height, oneLine.height + 16) / 2
     color: Qt.rgba(Styles.red.r, Styles.red.g, Styles.red.b, 0.9)
 
     // Read out as it appears: shown only once a reader would hear the message, not an empty
@@ -19,6 +20,11 @@ Rectangle {
     visible: Accessible.name !== ""
     Accessible.role: Accessible.Notification
     Accessible.name: banner.text
+
+    FontMetrics {
+        id: oneLine
+        font: label.font
+    }
 
     Text {
         id: label

@@ -196,7 +196,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 12
-        maximumWidth: listState.columnWidth
+        // Clear of the window's edges, as the cards are.
+        maximumWidth: listState.columnWidth - 2 * Styles.listInset
         width: implicitWidth
         text: listState.rootState.bannerText
     }

@@ -6,6 +6,8 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -195,6 +197,39 @@ TEST_F(RootViewTest, AtTheEndOfTheListTheLastRowStaysClearOfTheBanner) {
   ASSERT_NE(last, nullptr);
   const double lastBottom = last->mapToScene(QPointF(0, last->height())).y();
   EXPECT_LE(lastBottom, banner->mapToScene(QPointF()).y());
+}
+
+// A message of more than one line: the banner keeps off the window's edges as the cards do,
+// and its rounded corners come nowhere near the text.
+TEST_F(RootViewTest, ABannerOfSeveralLinesKeepsItsTextClearOfItsCorners) {
+  openListing(kOneEntry);
+  // The message names the entry by its id.
+  serve(ScriptedReply::ok(
+      "{\"entries\": [{\"id\": \"an-entry-whose-id-is-long-enough-for-two-lines\", "
+      "\"author\": 1}]}"));
+  screen().tap(shown("refreshButton"));
+  ASSERT_TRUE(waitIdle());
+  QQuickItem* banner = shown("errorBanner");
+  QQuickItem* text = shown("errorBannerText");
+  ASSERT_GT(text->property("lineCount").toInt(), 1) << textOf(text).toStdString();
+
+  const QRectF outer = banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()));
+  EXPECT_GE(outer.left(), 16 - 0.5);
+  EXPECT_LE(outer.right(), screen().window().width() - 16 + 0.5);
+  // Each corner of the text's lines lies inside the rounded rectangle, 4 points clear of its
+  // outline at least.
+  const double radius = banner->property("radius").toDouble();
+  const QRectF lines =
+      text->mapRectToItem(banner, QRectF(0, 0, text->property("contentWidth").toDouble(),
+                                         text->property("contentHeight").toDouble()));
+  for (const QPointF corner :
+       {lines.topLeft(), lines.topRight(), lines.bottomLeft(), lines.bottomRight()}) {
+    SCOPED_TRACE(::testing::Message() << corner.x() << ", " << corner.y());
+    const double dx = std::max({0.0, radius - corner.x(), corner.x() - (banner->width() - radius)});
+    const double dy =
+        std::max({0.0, radius - corner.y(), corner.y() - (banner->height() - radius)});
+    EXPECT_LE(std::hypot(dx, dy), radius - 4);
+  }
 }
 
 TEST_F(RootViewTest, ListsTheDaysNewestFirstWithTheirHeadingsAndEachDayByAuthor) {
