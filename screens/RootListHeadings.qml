@@ -34,7 +34,7 @@ QtObject {
             width: ReadableColumn.width(day.width) - 2 * (Styles.listInset + Styles.cellPadding)
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 7
-            text: DiaryFormatter.prettyDate(day.section)
+            text: DiaryFormatter.sectionHeading(day.section)
             textFormat: Text.PlainText
             // Whole at any text size: a heading too long for one line goes on to the next.
             wrapMode: Text.Wrap

@@ -92,7 +92,7 @@ Item {
         }
 
         header: headings.largeTitle
-        section.property: "day"
+        section.property: "section"
         section.criteria: ViewSection.FullString
         section.delegate: headings.day
 

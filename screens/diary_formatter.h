@@ -18,6 +18,8 @@ class DiaryFormatter : public QObject {
   using QObject::QObject;
 
   Q_INVOKABLE static QString prettyDate(const QString& day);
+  // The heading of the root list's section `section` (day_section.h): its day's prettyDate.
+  Q_INVOKABLE static QString sectionHeading(const QString& section);
   Q_INVOKABLE static QString timeOfDay(const QDateTime& moment);
 };
 

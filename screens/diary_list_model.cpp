@@ -1,6 +1,7 @@
 #include "screens/diary_list_model.h"
 
 #include "platform/task.h"
+#include "screens/day_section.h"
 #include "screens/entry_presentation.h"
 #include "screens/list_row_matching.h"
 
@@ -239,16 +240,15 @@ QVariant DiaryListModel::data(const QModelIndex& index, int role) const {
     case DayRole: return row.day;
     case FirstInDayRole: return row.firstInDay;
     case LastInDayRole: return row.lastInDay;
+    case SectionRole: return sectionOfDay(row.day);
     default: return {};
   }
 }
 
 QHash<int, QByteArray> DiaryListModel::roleNames() const {
   return {
-      {EntryRole, "entry"},
-      {DayRole, "day"},
-      {FirstInDayRole, "firstInDay"},
-      {LastInDayRole, "lastInDay"},
+      {EntryRole, "entry"},         {DayRole, "day"},         {FirstInDayRole, "firstInDay"},
+      {LastInDayRole, "lastInDay"}, {SectionRole, "section"},
   };
 }
 

@@ -29,6 +29,7 @@ class DiaryListModel : public QAbstractListModel {
     DayRole,                       // the day text of the row's group, as the feed wrote it
     FirstInDayRole,
     LastInDayRole,
+    SectionRole,  // the name of the row's section: its day's, never empty (day_section.h)
   };
   Q_ENUM(Role)
 

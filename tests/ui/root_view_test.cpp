@@ -248,6 +248,38 @@ TEST_F(RootViewTest, ListsTheDaysNewestFirstWithTheirHeadingsAndEachDayByAuthor)
   EXPECT_EQ(order, (std::vector<QString>{"odd", "wren-8", "kpm-7", "wren-7"}));
 }
 
+// A day the server sent empty is a day like any other: its heading (empty) keeps the same gap
+// above its card, first in the list or not.
+TEST_F(RootViewTest, AnEmptyDayHasItsHeadingGapFirstOrNot) {
+  // How far the first row of the day `day` sits below the bottom of the large title, and below
+  // the row above it, when the list holds `feed`.
+  const auto gapAbove = [this](const std::vector<DiaryEntryFields>& feed, const QString& id) {
+    serveFeed(feed);
+    store().startRefresh();
+    EXPECT_TRUE(waitIdle());
+    ScreenHarness::settle();
+    QQuickItem* row = rowFor(id);
+    QQuickItem* title = shown("largeTitle");
+    EXPECT_NE(row, nullptr);
+    if (row == nullptr) return -1.0;
+    std::vector<QQuickItem*> shownRows = rows();
+    const auto at = std::find(shownRows.begin(), shownRows.end(), row);
+    const double top = row->mapToScene(QPointF()).y();
+    if (at == shownRows.begin()) return top - title->mapToScene(QPointF(0, title->height())).y();
+    QQuickItem* above = *(at - 1);
+    return top - above->mapToScene(QPointF(0, above->height())).y();
+  };
+  openListing(kOneEntry);
+  const double dated = gapAbove({entry("a", "wren", "2026-12-08")}, "a");
+  const double emptyFirst = gapAbove({entry("a", "wren", "")}, "a");
+  EXPECT_NEAR(emptyFirst, dated, 0.5);
+  const double betweenDays =
+      gapAbove({entry("a", "wren", "2026-12-08"), entry("b", "wren", "2026-12-07")}, "b");
+  const double emptyAfterADay =
+      gapAbove({entry("a", "wren", "2026-12-08"), entry("b", "wren", "")}, "b");
+  EXPECT_NEAR(emptyAfterADay, betweenDays, 0.5);
+}
+
 TEST_F(RootViewTest, RowsShowTheAuthorTitleAndOnlyTheBadgesThatCount) {
   struct RowCase {
     DiaryEntryFields entry;
