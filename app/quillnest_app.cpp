@@ -1,5 +1,6 @@
 #include "app/quillnest_app.h"
 
+#include "app/command_line.h"
 #include "platform/allocation_policy.h"
 #include "platform/appearance.h"
 #include "platform/desktop_appearance.h"
@@ -21,6 +22,8 @@ Q_IMPORT_QML_PLUGIN(QuillnestPlugin)
 namespace quillnest {
 
 int QuillnestApp::main(int argc, char** argv) {
+  // Before the window system: a terminal without a display gets its answer too.
+  if (const std::optional<int> answered = answerOption(argc, argv)) return *answered;
   // First, before any thread or feed: every large block is then treated alike.
   useAllocationPolicy();
   QuillnestApp app;
