@@ -29,9 +29,22 @@ NavigationPage {
         else event.accepted = false
     }
 
+    // A reader meets the entry as one document named by its author: it takes the focus when the
+    // screen is pushed, and reads from the header to the body when asked to read it all.
+    ReadingOrder {
+        id: document
+        objectName: "detailDocument"
+        anchors.fill: parent
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Document
+        Accessible.name: detail.navigationTitle
+    }
+    onActiveFocusChanged: if (activeFocus) document.forceActiveFocus()
+
     Flickable {
         id: scroll
         objectName: "detailScroll"
+        parent: document
         anchors.fill: parent
         contentWidth: width
         contentHeight: stack.height + 40

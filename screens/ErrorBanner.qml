@@ -15,11 +15,9 @@ Rectangle {
     radius: Math.min(height, oneLine.height + 16) / 2
     color: Qt.rgba(Styles.red.r, Styles.red.g, Styles.red.b, 0.9)
 
-    // Read out as it appears: shown only once a reader would hear the message, not an empty
-    // notification before it.
-    visible: Accessible.name !== ""
-    Accessible.role: Accessible.Notification
-    Accessible.name: banner.text
+    // Shown only once there is a message, so that a reader never hears an empty notification
+    // before it.
+    visible: label.text !== ""
 
     FontMetrics {
         id: oneLine
@@ -37,5 +35,8 @@ Rectangle {
         wrapMode: Text.Wrap
         font.pixelSize: Styles.caption
         color: Styles.white
+        // Read out as it appears.
+        Accessible.role: Accessible.Notification
+        Accessible.name: text
     }
 }

@@ -30,9 +30,9 @@ Rectangle {
         activeFocusOnTab: true
         onClicked: bar.backClicked()
 
-        // Named by the screen it goes back to; the chevron is decoration.
+        // Read as going back to the screen it names; the chevron is decoration.
         Accessible.role: Accessible.Button
-        Accessible.name: bar.backTitle
+        Accessible.name: bar.backTitle === "" ? "返回" : "返回 " + bar.backTitle
 
         Row {
             id: backRow

@@ -7,6 +7,8 @@ Item {
     id: empty
 
     required property RootState rootState
+    // Where the keyboard focus goes in this state.
+    readonly property Item focusTarget: reload
 
     Column {
         anchors.centerIn: parent
@@ -35,6 +37,7 @@ Item {
             Accessible.name: text
         }
         ProminentButton {
+            id: reload
             objectName: "reloadButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "重新加载"

@@ -24,6 +24,8 @@ Item {
     readonly property real columnWidth: ReadableColumn.width(width)
     readonly property real columnInset: ReadableColumn.inset(width)
     readonly property int indicatorRoom: 56
+    // Where the keyboard focus goes in this state.
+    readonly property Item focusTarget: list
 
     RootListHeadings {
         id: headings
@@ -102,6 +104,7 @@ Item {
 
             required property int index
             required property entryPresentation entry
+            required property string day
             required property bool firstInDay
             required property bool lastInDay
 
@@ -117,8 +120,10 @@ Item {
             onClicked: listState.entryChosen(cell.entry)
 
             // One item, read as the phone reads a navigation row; its parts are not read apart.
+            // Its day follows, as the heading above it says it to the eye.
             Accessible.role: Accessible.ListItem
             Accessible.name: cell.entry.accessibleName
+            Accessible.description: DiaryFormatter.prettyDate(cell.day)
             Accessible.focusable: true
 
             // The card's corners: rounded above the first row of a day and below its last.

@@ -85,6 +85,15 @@ Item {
             T.StackView.onActivated: appearance.appear()
             T.StackView.onDeactivating: appearance.disappear()
 
+            // The focus goes to the list, or to the empty state's reload button, when the window
+            // shows and whenever the control that had it went away with its state.
+            FocusHome {
+                scope: page
+                target: (content.item as RootListState)?.focusTarget
+                        ?? (content.item as RootEmptyState)?.focusTarget ?? null
+                active: page.T.StackView.status === T.StackView.Active && page.enabled
+            }
+
             RefreshAction {
                 id: pull
                 objectName: "pullToRefresh"

@@ -8,6 +8,8 @@ import Quillnest
 SheetContent {
     id: settings
 
+    title: "设置"
+
     NavigationStack {
         anchors.fill: parent
         initialPage: Component {
@@ -27,6 +29,8 @@ SheetContent {
                 }
 
                 color: "transparent"
+                // The sheet opens with the address to edit, once its page is in place.
+                T.StackView.onActivated: address.forceActiveFocus()
 
                 AppStorage {
                     id: apiBase
@@ -171,6 +175,7 @@ SheetContent {
                                 visible: DiaryStore.hasLastUpdated
 
                                 Text {
+                                    id: lastSuccessText
                                     objectName: "lastSuccessText"
                                     anchors.verticalCenter: parent.verticalCenter
                                     x: Styles.cellPadding
@@ -180,8 +185,13 @@ SheetContent {
                                     wrapMode: Text.Wrap
                                     font.pixelSize: Styles.caption
                                     color: Styles.secondaryLabel
-                                    Accessible.role: Accessible.StaticText
+                                    // Heard as it appears, and again at each new success.
+                                    Accessible.role: Accessible.Notification
                                     Accessible.name: text
+                                    LiveMessage {
+                                        item: lastSuccessText
+                                        message: lastSuccessText.text
+                                    }
                                 }
                             }
                             FormRow {
@@ -198,7 +208,8 @@ SheetContent {
                                     wrapMode: Text.Wrap
                                     font.pixelSize: Styles.caption
                                     color: Styles.red
-                                    Accessible.role: Accessible.StaticText
+                                    // Heard as it appears: a test's failure.
+                                    Accessible.role: Accessible.Notification
                                     Accessible.name: text
                                 }
                             }

@@ -77,6 +77,7 @@ Item {
         height: sheet.travel
         clip: true
         Accessible.role: Accessible.Dialog
+        Accessible.name: (shownContent.item as SheetContent)?.title ?? ""
 
         // Rounded at the top only: the rounding below is pushed out of the clip.
         Rectangle {

@@ -38,9 +38,20 @@ void FocusReturn::remember() {
   remembered_ = focused;
 }
 
+// The first control of the scope, once what it shows has been made.
+void FocusReturn::enter() {
+  if (!active_ || !scope_ || !window_) return;
+  QQuickItem* focused = window_->activeFocusItem();
+  if (focused != nullptr && scope_->isAncestorOf(focused)) return;
+  QQuickItem* first = scope_->nextItemInFocusChain(true);
+  if (first != nullptr && scope_->isAncestorOf(first))
+    first->forceActiveFocus(Qt::OtherFocusReason);
+}
+
 void FocusReturn::setActive(bool active) {
   if (active == active_) return;
   active_ = active;
+  if (active_) QTimer::singleShot(0, this, &FocusReturn::enter);
   if (!active_) {
     // Once the bindings that follow have settled: the screen behind is enabled again then,
     // and what the scope showed is gone.

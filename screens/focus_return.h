@@ -1,8 +1,10 @@
 #pragma once
 // Gives the keyboard focus back when a part of the screen that took it goes away: while
-// `active` (a sheet is up) the focus is in `scope`; once `active` ends, the focus returns to
-// the item outside `scope` that had it last (what opened the sheet, mostly), if that item is
-// still there. It never stays on a part that is hidden.
+// `active` (a sheet is up) the focus is in `scope`: what `scope` shows may take it as it is
+// made (the sheet's first control), and otherwise the first control of `scope` in the Tab
+// order does. Once `active` ends, the focus returns to the item outside `scope` that had it
+// last (what opened the sheet, mostly), if that item is still there; with none, the screen
+// behind decides (`FocusHome`). It never stays on a part that is hidden.
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +37,7 @@ class FocusReturn : public QObject {
  private:
   void watch(QQuickWindow* window);
   void remember();
+  void enter();
 
   QPointer<QQuickItem> scope_;
   QPointer<QQuickWindow> window_;

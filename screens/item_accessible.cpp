@@ -1,5 +1,6 @@
 #include "screens/item_accessible.h"
 
+#include "screens/reading_order.h"
 #include "screens/text_accessible.h"
 
 #include <QAccessible>
@@ -10,8 +11,11 @@ namespace quillnest {
 namespace {
 
 // Before the first item: a factory is asked only when an item's accessible object is made.
-void installAccessibleTexts() { useTextAccessibles(); }
-Q_COREAPP_STARTUP_FUNCTION(installAccessibleTexts)
+void installAccessibles() {
+  useTextAccessibles();
+  useReadingOrderForStacks();
+}
+Q_COREAPP_STARTUP_FUNCTION(installAccessibles)
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 #include "screens/reading_order.h"
 
 #include "screens/item_accessible.h"
+#include "screens/text_accessible.h"
 
 #include <QAccessible>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -20,9 +22,53 @@ void collectReadable(QQuickItem* item, std::vector<QQuickItem*>& found) {
   }
 }
 
-class ReadingOrderAccessible : public ItemAccessible {
+std::vector<QQuickItem*> readableItemsIn(const QQuickItem* container) {
+  std::vector<QQuickItem*> found;
+  collectReadable(const_cast<QQuickItem*>(container), found);
+  std::stable_sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+    const QPointF first = a->mapToScene(QPointF());
+    const QPointF second = b->mapToScene(QPointF());
+    return first.y() != second.y() ? first.y() < second.y() : first.x() < second.x();
+  });
+  return found;
+}
+
+// What the items below `container` say, one line each, in reading order: each item's name,
+// then what the items inside it say (a list's items).
+void collectLines(const QQuickItem* container, QStringList& lines) {
+  for (QQuickItem* item : readableItemsIn(container)) {
+    if (!item->isVisible()) continue;
+    if (QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(item)) {
+      const QString name = readable->text(QAccessible::Name);
+      if (!name.isEmpty()) lines.append(name);
+    }
+    collectLines(item, lines);
+  }
+}
+
+// A container read top to bottom; as a document, its text is what its items say, one a line,
+// which a reader reads from the top when asked to read it all.
+class ReadingOrderAccessible : public ItemAccessible, public ReadableText {
  public:
-  explicit ReadingOrderAccessible(ReadingOrder* item) : ItemAccessible(item) {}
+  explicit ReadingOrderAccessible(QQuickItem* item) : ItemAccessible(item) {}
+  // Of a container QML does not describe: a plain one, that a reader passes through.
+  ReadingOrderAccessible(QQuickItem* item, QAccessible::Role role)
+      : ItemAccessible(item), role_(role) {}
+
+  QAccessible::Role role() const override {
+    return role_ == QAccessible::NoRole ? ItemAccessible::role() : role_;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface && role() == QAccessible::Document) {
+      return static_cast<QAccessibleTextInterface*>(this);
+    }
+    return ItemAccessible::interface_cast(type);
+  }
+  QString readableText() const override {
+    QStringList lines;
+    collectLines(item(), lines);
+    return lines.join(u'\n');
+  }
 
   int childCount() const override { return static_cast<int>(items().size()); }
   QAccessibleInterface* child(int index) const override {
@@ -46,9 +92,9 @@ class ReadingOrderAccessible : public ItemAccessible {
   }
 
  private:
-  std::vector<QQuickItem*> items() const {
-    return static_cast<ReadingOrder*>(item())->readableItems();
-  }
+  std::vector<QQuickItem*> items() const { return readableItemsIn(item()); }
+
+  QAccessible::Role role_ = QAccessible::NoRole;
 };
 
 }  // namespace
@@ -57,15 +103,20 @@ ReadingOrder::ReadingOrder(QQuickItem* parent) : QQuickItem(parent) {
   useAccessibleFor<ReadingOrder, ReadingOrderAccessible>();
 }
 
-std::vector<QQuickItem*> ReadingOrder::readableItems() const {
-  std::vector<QQuickItem*> found;
-  collectReadable(const_cast<ReadingOrder*>(this), found);
-  std::stable_sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
-    const QPointF first = a->mapToScene(QPointF());
-    const QPointF second = b->mapToScene(QPointF());
-    return first.y() != second.y() ? first.y() < second.y() : first.x() < second.x();
-  });
-  return found;
+std::vector<QQuickItem*> ReadingOrder::readableItems() const { return readableItemsIn(this); }
+
+void useReadingOrderForStacks() {
+  static const bool installed = [] {
+    QAccessible::installFactory(
+        [](const QString& className, QObject* object) -> QAccessibleInterface* {
+          if (className != QLatin1String("QQuickStackView") || !describedForReaders(object)) {
+            return nullptr;
+          }
+          return new ReadingOrderAccessible(static_cast<QQuickItem*>(object), QAccessible::Client);
+        });
+    return true;
+  }();
+  Q_UNUSED(installed);
 }
 
 }  // namespace quillnest

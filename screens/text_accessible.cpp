@@ -70,7 +70,7 @@ bool isField(const QQuickItem* item) {
 }
 
 class TextAccessible : public ItemAccessible,
-                       public QAccessibleTextInterface,
+                       public ReadableText,
                        public QAccessibleActionInterface {
  public:
   explicit TextAccessible(QQuickItem* item) : ItemAccessible(item) {}
@@ -83,6 +83,19 @@ class TextAccessible : public ItemAccessible,
       return static_cast<QAccessibleActionInterface*>(this);
     }
     return QAccessibleObject::interface_cast(type);
+  }
+
+  // A notification is spoken as it comes to show. Not so one that is leaving: Qt Quick shows an
+  // item for an instant as it takes it out of the window (a Loader's item being replaced), and a
+  // reader would speak it once gone, as an empty notification; nor one of a screen behind a
+  // sheet, which says the same itself.
+  QAccessible::Role role() const override {
+    const QAccessible::Role described = ItemAccessible::role();
+    if (described == QAccessible::Notification &&
+        (item()->window() == nullptr || !item()->isEnabled())) {
+      return QAccessible::StaticText;
+    }
+    return described;
   }
 
   // What is drawn inside (a field's placeholder) is not read apart.
@@ -113,24 +126,8 @@ class TextAccessible : public ItemAccessible,
     return state;
   }
 
-  // The text interface.
-  int characterCount() const override { return static_cast<int>(content().size()); }
-  QString text(int startOffset, int endOffset) const override {
-    const QString all = content();
-    if (endOffset < 0 || endOffset > all.size()) endOffset = static_cast<int>(all.size());
-    if (startOffset < 0 || startOffset > endOffset) return {};
-    return all.mid(startOffset, endOffset - startOffset);
-  }
-  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                       int* endOffset) const override {
-    const QString all = content();
-    if (offset == -2) offset = cursorPosition();
-    if (offset == -1) offset = static_cast<int>(all.size());
-    const TextRange range = textItemAt(all, offset, boundary);
-    *startOffset = range.start;
-    *endOffset = range.end;
-    return range.start < 0 ? QString() : all.mid(range.start, range.end - range.start);
-  }
+  // The text interface, for a field: its caret, its selection, where its characters are.
+  QString readableText() const override { return content(); }
   int cursorPosition() const override {
     return editable() ? item()->property("cursorPosition").toInt() : 0;
   }
@@ -138,7 +135,7 @@ class TextAccessible : public ItemAccessible,
     if (editable()) item()->setProperty("cursorPosition", position);
   }
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = 0;
+    ReadableText::selection(selectionIndex, startOffset, endOffset);
     if (selectionIndex != 0 || selectionCount() == 0) return;
     *startOffset = item()->property("selectionStart").toInt();
     *endOffset = item()->property("selectionEnd").toInt();
@@ -178,12 +175,6 @@ class TextAccessible : public ItemAccessible,
                               Q_ARG(qreal, local.x()), Q_ARG(qreal, local.y()));
     return position;
   }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int, int* startOffset, int* endOffset) const override {
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return {};
-  }
 
   // A text takes the focus when a reader gives it, as Qt Quick's own texts do.
   QStringList actionNames() const override { return {setFocusAction()}; }
@@ -208,6 +199,36 @@ class TextAccessible : public ItemAccessible,
 };
 
 }  // namespace
+
+int ReadableText::characterCount() const { return static_cast<int>(readableText().size()); }
+
+QString ReadableText::text(int startOffset, int endOffset) const {
+  const QString all = readableText();
+  if (endOffset < 0 || endOffset > all.size()) endOffset = static_cast<int>(all.size());
+  if (startOffset < 0 || startOffset > endOffset) return {};
+  return all.mid(startOffset, endOffset - startOffset);
+}
+
+QString ReadableText::textAtOffset(int offset, QAccessible::TextBoundaryType boundary,
+                                   int* startOffset, int* endOffset) const {
+  const QString all = readableText();
+  if (offset == -2) offset = cursorPosition();
+  if (offset == -1) offset = static_cast<int>(all.size());
+  const TextRange range = textItemAt(all, offset, boundary);
+  *startOffset = range.start;
+  *endOffset = range.end;
+  return range.start < 0 ? QString() : all.mid(range.start, range.end - range.start);
+}
+
+void ReadableText::selection(int, int* startOffset, int* endOffset) const {
+  *startOffset = *endOffset = 0;
+}
+
+QString ReadableText::attributes(int, int* startOffset, int* endOffset) const {
+  *startOffset = 0;
+  *endOffset = characterCount();
+  return {};
+}
 
 TextRange textItemAt(const QString& text, int offset, QAccessible::TextBoundaryType boundary) {
   const int length = static_cast<int>(text.size());

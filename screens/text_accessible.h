@@ -27,4 +27,27 @@ struct TextRange {
 };
 TextRange textItemAt(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
 
+// The text interface of what a reader reads and does not edit: readableText(), with no caret
+// and no selection, answered by textItemAt.
+class ReadableText : public QAccessibleTextInterface {
+ public:
+  virtual QString readableText() const = 0;
+
+  int characterCount() const override;
+  QString text(int startOffset, int endOffset) const override;
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                       int* endOffset) const override;
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* startOffset, int* endOffset) const override;
+};
+
 }  // namespace quillnest

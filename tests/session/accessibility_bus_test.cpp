@@ -31,7 +31,8 @@ class AccessibilityBusTest : public ReaderSessionTest {
   }
 };
 
-// The whole tree, as a reader walks it, once the list is there.
+// The whole tree, as a reader walks it, once the list is there: the list has the focus, at its
+// first row, and the stack of screens around it is a plain container a reader passes through.
 TEST_F(AccessibilityBusTest, TheRootListReadsAsOnThePhone) {
   const QString expected = QStringLiteral(
       "application \"Quillnest\"\n"
@@ -39,10 +40,10 @@ TEST_F(AccessibilityBusTest, TheRootListReadsAsOnThePhone) {
       "    push button \"刷新\" [focusable] {Press SetFocus}\n"
       "    heading \"日记\"\n"
       "    push button \"设置\" [focusable] {Press SetFocus}\n"
-      "    layered pane\n"
+      "    filler [focused]\n"
       "      list\n"
       "        heading \"1月5日 星期五\"\n"
-      "        list item \"KPM，发布\" [focusable] {Press SetFocus}\n"
+      "        list item \"KPM，发布\" [focusable focused] {Press SetFocus}\n"
       "        list item \"阿竹，星期几的问题修好了，2 成就，1 问题\" [focusable] {Press "
       "SetFocus}\n"
       "        heading \"1月4日 星期四\"\n"
@@ -58,32 +59,42 @@ TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
   })) << render(tree()).toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
 
-  // A row opens its entry, every text of it read in order; the keys go to the entry now.
+  // A row opens its entry: a document named by its author, every text of it read in order; the
+  // keys go to the entry now. The back button says where it goes back to.
   ASSERT_TRUE(reader_->doAction(findNode(tree(), QStringLiteral("list item"), row)->object,
                                 QStringLiteral("Press")));
   const QString detail = QStringLiteral(
       "application \"Quillnest\"\n"
       "  frame \"日记\"\n"
-      "    push button \"日记\" [focusable] {Press SetFocus}\n"
+      "    push button \"返回 日记\" [focusable] {Press SetFocus}\n"
       "    heading \"阿竹\"\n"
-      "    layered pane [focused]\n"
-      "      label \"星期几的问题修好了\" [focusable] {SetFocus}\n"
-      "      label \"2024-01-05\" [focusable] {SetFocus}\n"
-      "      heading \"今天做成了\"\n"
-      "      list\n"
-      "        list item \"找到原因\"\n"
-      "        list item \"写了测试\"\n"
-      "      heading \"卡在哪\"\n"
-      "      list\n"
-      "        list item \"还要回归\"\n"
-      "      heading \"详细记录\"\n"
-      "      label \"明天发版。\" [focusable] {SetFocus}\n");
+      "    filler [focused]\n"
+      "      document \"阿竹\" [focusable focused]\n"
+      "        label \"星期几的问题修好了\" [focusable] {SetFocus}\n"
+      "        label \"2024-01-05\" [focusable] {SetFocus}\n"
+      "        heading \"今天做成了\"\n"
+      "        list\n"
+      "          list item \"找到原因\"\n"
+      "          list item \"写了测试\"\n"
+      "        heading \"卡在哪\"\n"
+      "        list\n"
+      "          list item \"还要回归\"\n"
+      "        heading \"详细记录\"\n"
+      "        label \"明天发版。\" [focusable] {SetFocus}\n");
   waitForTree([&](const AtspiNode& root) { return render(root) == detail; });
   EXPECT_EQ(render(tree()).toStdString(), detail.toStdString());
 
+  // What a reader reads of it all, from the top: the document's text, a line for each.
+  const AtspiNode opened = tree();
+  const AtspiNode* document = findNode(opened, QStringLiteral("document"), QStringLiteral("阿竹"));
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(reader_->text(document->object).toStdString(),
+            "星期几的问题修好了\n2024-01-05\n今天做成了\n找到原因\n写了测试\n卡在哪\n还要回归\n"
+            "详细记录\n明天发版。");
+
   // Back, where the root's coming into view refreshes.
   ASSERT_TRUE(reader_->doAction(
-      findNode(tree(), QStringLiteral("push button"), QStringLiteral("日记"))->object,
+      findNode(tree(), QStringLiteral("push button"), QStringLiteral("返回 日记"))->object,
       QStringLiteral("Press")));
   ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
     return findNode(root, QStringLiteral("list item"), row) != nullptr;

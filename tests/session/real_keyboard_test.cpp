@@ -93,16 +93,20 @@ TEST_F(RealKeyboardTest, TabGoesThroughTheControlsInReadingOrderAndShiftTabBack)
   }
   EXPECT_EQ(backward.join(u' ').toStdString(), "KPM，发布 设置 刷新");
 
-  // In the sheet, round its three controls and no further.
+  // The sheet opens with the focus in its address field; Tab goes round its three controls and
+  // no further.
   ASSERT_EQ(focusAfter(QStringLiteral("Tab"), QStringLiteral("设置")), "设置");
   press(QStringLiteral("Return"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return sheetShown(); }, kWaitLimitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return focused() == QStringLiteral("服务器地址"); }, kWaitLimitMs))
+      << focused().toStdString();
   QStringList inSheet;
-  for (const QString& name : {QStringLiteral("完成"), QStringLiteral("服务器地址"),
-                              QStringLiteral("测试连接"), QStringLiteral("完成")}) {
+  for (const QString& name : {QStringLiteral("测试连接"), QStringLiteral("完成"),
+                              QStringLiteral("服务器地址"), QStringLiteral("测试连接")}) {
     inSheet.append(focusAfter(QStringLiteral("Tab"), name));
   }
-  EXPECT_EQ(inSheet.join(u' ').toStdString(), "完成 服务器地址 测试连接 完成");
+  EXPECT_EQ(inSheet.join(u' ').toStdString(), "测试连接 完成 服务器地址 测试连接");
 }
 
 TEST_F(RealKeyboardTest, TheArrowsMoveThroughTheRowsAndEnterOpensOne) {

@@ -48,11 +48,13 @@ class AccessibilityTest : public ScreenTest {
         QAccessible::queryAccessibleInterface(&screen().window()),
         [](QAccessibleInterface* object) { return object->role() == QAccessible::Dialog; }));
   }
+  // The sheet opens with the focus in its address field.
   QString addressLine() {
-    return QStringLiteral("EditableText \"服务器地址\" [editable] = \"") + storedApiBase() + u'"';
+    return QStringLiteral("EditableText \"服务器地址\" [editable focused] = \"") + storedApiBase() +
+           u'"';
   }
   QString lastSuccessLine() {
-    return QStringLiteral("StaticText \"上次成功：") +
+    return QStringLiteral("Notification \"上次成功：") +
            DiaryFormatter::timeOfDay(store().lastUpdatedTime()) + u'"';
   }
 };
@@ -60,13 +62,14 @@ class AccessibilityTest : public ScreenTest {
 const QStringList kBar = {"Button \"刷新\"", "Heading \"日记\"", "Button \"设置\""};
 const QStringList kBarWhileLoading = {"Button \"刷新\" [disabled]", "Heading \"日记\"",
                                       "Button \"设置\""};
+// The list has the focus, at its first row, from the time it is shown; each row says its day.
 const QStringList kListed = {
     "List",
     "Heading \"1月5日 星期五\"",
-    "ListItem \"KPM，发布\"",
-    "ListItem \"阿竹，星期几的问题修好了，2 成就，1 问题\"",
+    "ListItem \"KPM，发布\" (1月5日 星期五) [focused]",
+    "ListItem \"阿竹，星期几的问题修好了，2 成就，1 问题\" (1月5日 星期五)",
     "Heading \"1月4日 星期四\"",
-    "ListItem \"小周，回归，1 成就\"",
+    "ListItem \"小周，回归，1 成就\" (1月4日 星期四)",
 };
 
 class ScreenReadingTest;
@@ -114,28 +117,31 @@ INSTANTIATE_TEST_SUITE_P(
                      t.serve(ScriptedReply::silence());
                      t.openReadable();
                    },
+                   // With nothing else to go to, the first control in the Tab order has the focus.
                    [](ScreenReadingTest&) {
-                     return kBarWhileLoading + QStringList{"ProgressBar \"加载中…\" [busy]"};
+                     return QStringList{"Button \"刷新\" [disabled]", "Heading \"日记\"",
+                                        "Button \"设置\" [focused]",
+                                        "ProgressBar \"加载中…\" [busy]"};
                    }},
-        ScreenCase{
-            "RootEmpty",
-            [](ScreenReadingTest& t) {
-              t.openReadable();
-              t.waitIdle();
-            },
-            [](ScreenReadingTest&) {
-              return kBar + QStringList{"Notification \"还没有日记\"", "Button \"重新加载\""};
-            }},
-        ScreenCase{
-            "RootEmptyWithError",
-            [](ScreenReadingTest& t) {
-              t.serve(ScriptedReply::withStatus(500));
-              t.openReadable();
-              t.waitIdle();
-            },
-            [](ScreenReadingTest&) {
-              return kBar + QStringList{"Notification \"服务器返回 500\"", "Button \"重新加载\""};
-            }},
+        ScreenCase{"RootEmpty",
+                   [](ScreenReadingTest& t) {
+                     t.openReadable();
+                     t.waitIdle();
+                   },
+                   [](ScreenReadingTest&) {
+                     return kBar + QStringList{"Notification \"还没有日记\"",
+                                               "Button \"重新加载\" [focused]"};
+                   }},
+        ScreenCase{"RootEmptyWithError",
+                   [](ScreenReadingTest& t) {
+                     t.serve(ScriptedReply::withStatus(500));
+                     t.openReadable();
+                     t.waitIdle();
+                   },
+                   [](ScreenReadingTest&) {
+                     return kBar + QStringList{"Notification \"服务器返回 500\"",
+                                               "Button \"重新加载\" [focused]"};
+                   }},
         ScreenCase{"RootList", [](ScreenReadingTest& t) { t.listEntries(); },
                    [](ScreenReadingTest&) { return kBar + kListed; }},
         ScreenCase{"RootListRefreshing",
@@ -161,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                      t.openEntry("fix");
                    },
                    [](ScreenReadingTest&) {
-                     return QStringList{"Button \"日记\"",
+                     return QStringList{"Button \"返回 日记\"",
                                         "Heading \"阿竹\"",
+                                        "Document \"阿竹\" [focused]",
                                         "StaticText \"星期几的问题修好了\"",
                                         "StaticText \"2024-01-05\"",
                                         "Heading \"今天做成了\"",
@@ -181,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                      t.openEntry("ship");
                    },
                    [](ScreenReadingTest&) {
-                     return QStringList{"Button \"日记\"", "Heading \"KPM\"", "StaticText \"发布\"",
+                     return QStringList{"Button \"返回 日记\"", "Heading \"KPM\"",
+                                        "Document \"KPM\" [focused]", "StaticText \"发布\"",
                                         "StaticText \"2024-01-05\""};
                    }},
         ScreenCase{"SettingsBeforeAnySuccess",
@@ -245,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         t.addressLine(),
                                         "Button \"测试连接\"",
                                         t.lastSuccessLine(),
-                                        "StaticText \"服务器返回 503\""};
+                                        "Notification \"服务器返回 503\""};
                    },
                    Read::Sheet}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
@@ -256,7 +264,7 @@ struct AnnouncementCase {
   std::string name;
   std::function<void(AnnouncementTest&)> before;  // before the recording starts
   std::function<void(AnnouncementTest&)> change;
-  QString announced;  // the line of the object shown
+  QString announced;  // how the line of the object shown starts
 };
 void PrintTo(const AnnouncementCase& announcement, std::ostream* out) { *out << announcement.name; }
 
@@ -265,7 +273,10 @@ class AnnouncementTest : public AccessibilityTest,
  public:
   using AccessibilityTest::listEntries;
   using AccessibilityTest::openReadable;
+  using ScreenTest::openSettings;
+  using ScreenTest::screen;
   using ScreenTest::serve;
+  using ScreenTest::shown;
   using ScreenTest::store;
   using ScreenTest::waitIdle;
 };
@@ -276,7 +287,12 @@ TEST_P(AnnouncementTest, TheMessageIsAnnouncedAsItAppears) {
   GetParam().change(*this);
   ASSERT_TRUE(waitIdle());
   const QStringList shown = events.linesOf(QAccessible::ObjectShow);
-  EXPECT_EQ(shown.count(GetParam().announced), 1) << shown.join(u'\n').toStdString();
+  const auto announced = std::count_if(shown.begin(), shown.end(), [](const QString& line) {
+    return line.startsWith(GetParam().announced);
+  });
+  EXPECT_EQ(announced, 1) << shown.join(u'\n').toStdString();
+  // A reader says "notification" and nothing more of one shown before its message.
+  EXPECT_EQ(shown.count(QStringLiteral("Notification")), 0) << shown.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,7 +324,41 @@ INSTANTIATE_TEST_SUITE_P(
                                          t.serve(ScriptedReply::ok(feedJson({})));
                                          t.store().startRefresh();
                                        },
-                                       "Notification \"还没有日记\""}),
+                                       "Notification \"还没有日记\""},
+                      // Pressed in the empty state, the reload button goes with it while the
+                      // refresh runs; the empty state that comes back is heard once.
+                      AnnouncementCase{"ReloadInTheEmptyState",
+                                       [](AnnouncementTest& t) {
+                                         t.serve(ScriptedReply::ok(feedJson({})));
+                                         t.openReadable();
+                                         t.waitIdle();
+                                       },
+                                       [](AnnouncementTest& t) {
+                                         QMetaObject::invokeMethod(t.shown("reloadButton"),
+                                                                   "click");
+                                       },
+                                       "Notification \"还没有日记\""},
+                      // In the sheet, the test's outcome is heard from the sheet, whatever it
+                      // is, and not again from the screen behind it.
+                      AnnouncementCase{"AFailedTestInTheSheet",
+                                       [](AnnouncementTest& t) {
+                                         t.listEntries();
+                                         t.openSettings();
+                                       },
+                                       [](AnnouncementTest& t) {
+                                         t.serve(ScriptedReply::withStatus(503));
+                                         t.store().startRefresh();
+                                       },
+                                       "Notification \"服务器返回 503\""},
+                      AnnouncementCase{"ASuccessfulTestInTheSheet",
+                                       [](AnnouncementTest& t) {
+                                         t.listEntries();
+                                         t.openSettings();
+                                         // The time shown moves on by a second at least.
+                                         QTest::qWait(1100);
+                                       },
+                                       [](AnnouncementTest& t) { t.store().startRefresh(); },
+                                       "Notification \"上次成功："}),
     [](const ::testing::TestParamInfo<AnnouncementCase>& info) { return info.param.name; });
 
 class PressActionTest;
@@ -376,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                     t.listEntries();
                     t.openEntry("fix");
                   },
-                  "Button", "日记", [](PressActionTest& t) { return t.rootShown(); }},
+                  "Button", "返回 日记", [](PressActionTest& t) { return t.rootShown(); }},
         PressCase{"SettingsButton", [](PressActionTest& t) { t.listEntries(); }, "Button", "设置",
                   [](PressActionTest& t) { return t.isShown("apiBaseField"); }},
         PressCase{"TestButton",

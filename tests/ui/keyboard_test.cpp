@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
-// Tab, from nothing focused, goes through the screen's controls in reading order and round to
-// the first again; from there Shift+Tab goes the other way round.
+// Tab, from where the screen puts the focus, goes through the screen's controls in reading order
+// and round to the first again; from there Shift+Tab goes the other way round.
 struct TabCase {
   std::string name;
   std::function<void(KeyboardTest&)> reach;
@@ -217,20 +217,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 t.listEntries();
                                 t.openEntry("fix");
                               },
-                              {"backButton"}},
+                              {"backButton", "detailDocument"}},
                       TabCase{"SettingsKeepsTheFocusInTheSheet",
                               [](KeyboardTest& t) {
                                 t.listEntries();
                                 t.openSettings();
                               },
-                              {"doneButton", "apiBaseField", "testButton"}}),
+                              {"testButton", "doneButton", "apiBaseField"}}),
     [](const ::testing::TestParamInfo<TabCase>& info) { return info.param.name; });
 
 // Space, Return and Enter press the focused control.
 struct PressCase {
   std::string name;
   std::function<void(KeyboardTest&)> reach;
-  int tabs;  // from nothing focused, to reach the control
+  int tabs;  // from where the screen puts the focus, to reach the control
   Key key;
   std::function<bool(KeyboardTest&)> done;
 };
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                     t.listEntries();
                     t.openSettings();
                   },
-                  1,
+                  2,
                   {Qt::Key_Return},
                   [](KeyboardTest& t) { return !t.showSettingsFlag(); }},
         PressCase{"SpaceOnTestConnection",
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                     t.listEntries();
                     t.openSettings();
                   },
-                  3,
+                  1,
                   {Qt::Key_Space},
                   refreshed}),
     [](const ::testing::TestParamInfo<PressCase>& info) { return info.param.name; });
@@ -430,8 +430,10 @@ TEST_F(KeyboardTest, ClosingTheSheetBringsTheFocusBackToWhatOpenedIt) {
   press({Qt::Key_Return});
   ASSERT_TRUE(QTest::qWaitFor([&] { return isShown("apiBaseField"); }, kWaitLimitMs));
   ScreenHarness::settle();
+  // The sheet opens with the address to edit.
+  EXPECT_EQ(focused(), "apiBaseField");
   press({Qt::Key_Tab});
-  EXPECT_EQ(focused(), "doneButton");
+  EXPECT_EQ(focused(), "testButton");
   press({Qt::Key_Escape});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !isShown("sheetPanel"); }, kWaitLimitMs));
   ScreenHarness::settle(100ms);
