@@ -75,14 +75,16 @@ Item {
                 positionViewAtEnd()
             } else if (event.key === Qt.Key_PageDown) {
                 currentIndex = Math.min(count - 1, currentIndex + rowsInSight)
+                positionViewAtIndex(currentIndex, ListView.Contain)
             } else if (event.key === Qt.Key_PageUp) {
                 currentIndex = Math.max(0, currentIndex - rowsInSight)
+                positionViewAtIndex(currentIndex, ListView.Contain)
             } else {
                 event.accepted = false
             }
         }
-        // The row the keys moved to comes into sight; a refresh's new rows move nothing.
-        onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
+        // The row the keys moved to comes into sight (the arrows' by the view itself); a
+        // refresh's new rows move nothing, though the list has the focus from launch.
 
         model: DiaryListModel { store: DiaryStore }
 

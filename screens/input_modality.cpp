@@ -13,16 +13,11 @@ InputModality::InputModality(QObject* parent) : QObject(parent) {
 
 bool InputModality::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::KeyPress:
-      setKeyboard(true);
-      break;
+    case QEvent::KeyPress: setKeyboard(true); break;
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
-    case QEvent::TabletPress:
-      setKeyboard(false);
-      break;
-    default:
-      break;
+    case QEvent::TabletPress: setKeyboard(false); break;
+    default: break;
   }
   return QObject::eventFilter(watched, event);
 }

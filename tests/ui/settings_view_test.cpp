@@ -107,6 +107,9 @@ TEST_F(SettingsViewTest, AnUnfocusedFieldShowsTheStartOfALongAddress) {
                               Q_ARG(int, 0));
     return first.x() - field->property("leftPadding").toReal();
   };
+  // The sheet opens with the focus in the field; once the focus has left it, its start shows.
+  ScreenHarness::settle();
+  screen().pressKey(Qt::Key_Tab);
   ASSERT_FALSE(field->hasActiveFocus());
   EXPECT_NEAR(start(), 0, 0.5);
 
