@@ -96,7 +96,15 @@ TEST_F(RealSheetTest, ClicksWheelTurnsAndDragsOnTheSheetLeaveTheScreenBehindAsIt
   EXPECT_TRUE(x11_.click(window_, empty));
   for (int notch = 0; notch < 5; ++notch) EXPECT_TRUE(x11_.click(window_, empty, 5));
   EXPECT_TRUE(x11_.drag(window_, empty, empty - QPoint(0, 150), 15, 300ms));
-  const QImage stillUp = windowShot();
+  // The sheet opens with the focus in its address field, whose caret blinks: the sheet is as it
+  // was, caret and all, at some moment within a blink.
+  QImage stillUp;
+  (void)QTest::qWaitFor(
+      [&] {
+        stillUp = windowShot();
+        return pixelsApart(stillUp, withSheet) == 0;
+      },
+      3000);
   EXPECT_EQ(pixelsApart(stillUp, withSheet), 0) << kept(stillUp, "sheet-after-input");
 
   ASSERT_TRUE(x11_.click(window_, dimmedStrip()));
