@@ -31,16 +31,17 @@ Item {
         id: headings
     }
 
-    // The rows and the day headings, read in the order they are shown.
-    ReadingOrder {
-        id: readingOrder
+    // The rows, every one of the diary's, with the day headings read beside them.
+    RowList {
+        id: rowList
         anchors.fill: parent
+        view: list
         Accessible.role: Accessible.List
     }
 
     ListView {
         id: list
-        parent: readingOrder
+        parent: rowList
         objectName: "diaryList"
         anchors.fill: parent
         topMargin: listState.refreshAction.refreshing ? listState.indicatorRoom : 0

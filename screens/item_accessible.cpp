@@ -1,6 +1,7 @@
 #include "screens/item_accessible.h"
 
 #include "screens/reading_order.h"
+#include "screens/row_list.h"
 #include "screens/text_accessible.h"
 
 #include <QAccessible>
@@ -41,6 +42,8 @@ QAccessibleInterface* ItemAccessible::parent() const {
     if (window != nullptr && ancestor == window->contentItem()) {
       return QAccessible::queryAccessibleInterface(window);
     }
+    // A heading between a list's rows is read beside the list, not as one of its rows.
+    if (qobject_cast<RowList*>(ancestor) != nullptr && role() == QAccessible::Heading) continue;
     if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(ancestor)) {
       return known;
     }

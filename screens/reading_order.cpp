@@ -1,6 +1,7 @@
 #include "screens/reading_order.h"
 
 #include "screens/item_accessible.h"
+#include "screens/row_list.h"
 #include "screens/text_accessible.h"
 
 #include <QAccessible>
@@ -11,11 +12,28 @@
 namespace quillnest {
 namespace {
 
+void collectReadable(QQuickItem* item, std::vector<QQuickItem*>& found);
+
+// The headings between a list's rows, which are read beside the list.
+void collectHeadings(QQuickItem* item, std::vector<QQuickItem*>& found) {
+  for (QQuickItem* child : item->childItems()) {
+    if (describedForReaders(child)) {
+      QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(child);
+      if (readable != nullptr && readable->role() == QAccessible::Heading) {
+        found.push_back(child);
+        continue;
+      }
+    }
+    collectHeadings(child, found);
+  }
+}
+
 // The items a reader stops at below `item`: the nearest readable ones on every branch.
 void collectReadable(QQuickItem* item, std::vector<QQuickItem*>& found) {
   for (QQuickItem* child : item->childItems()) {
     if (describedForReaders(child) && QAccessible::queryAccessibleInterface(child) != nullptr) {
       found.push_back(child);
+      if (qobject_cast<RowList*>(child) != nullptr) collectHeadings(child, found);
     } else {
       collectReadable(child, found);
     }

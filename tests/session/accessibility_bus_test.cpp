@@ -33,6 +33,7 @@ class AccessibilityBusTest : public ReaderSessionTest {
 
 // The whole tree, as a reader walks it, once the list is there: the list has the focus, at its
 // first row, and the stack of screens around it is a plain container a reader passes through.
+// The list holds the rows alone, so that a reader counts rows; the day headings are beside it.
 TEST_F(AccessibilityBusTest, TheRootListReadsAsOnThePhone) {
   const QString expected = QStringLiteral(
       "application \"Quillnest\"\n"
@@ -42,12 +43,12 @@ TEST_F(AccessibilityBusTest, TheRootListReadsAsOnThePhone) {
       "    push button \"设置\" [focusable] {Press SetFocus}\n"
       "    filler [focused]\n"
       "      list\n"
-      "        heading \"1月5日 星期五\"\n"
       "        list item \"KPM，发布\" [focusable focused] {Press SetFocus}\n"
       "        list item \"阿竹，星期几的问题修好了，2 成就，1 问题\" [focusable] {Press "
       "SetFocus}\n"
-      "        heading \"1月4日 星期四\"\n"
-      "        list item \"小周，回归，1 成就\" [focusable] {Press SetFocus}\n");
+      "        list item \"小周，回归，1 成就\" [focusable] {Press SetFocus}\n"
+      "      heading \"1月5日 星期五\"\n"
+      "      heading \"1月4日 星期四\"\n");
   waitForTree([&](const AtspiNode& root) { return render(root) == expected; });
   EXPECT_EQ(render(tree()).toStdString(), expected.toStdString());
 }
@@ -126,6 +127,48 @@ TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
       findNode(settings, QStringLiteral("push button"), QStringLiteral("测试连接"))->object,
       QStringLiteral("Press")));
   EXPECT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 4; }, kWaitLimitMs));
+}
+
+// A diary longer than the window: the view builds only the rows near the screen, but a reader
+// counts every row, and hears where each stands among them, as Orca does: the list's children
+// with the list item role, and a row's index among its parent's children.
+class LongDiaryTest : public ReaderSessionTest {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 32; ++i) {
+      const std::string day = "2024-01-" + std::to_string(10 + (31 - i) / 3);
+      entries_.push_back(
+          {"e" + std::to_string(i), "kpm", day, "第" + std::to_string(i) + "条", {}, {}, ""});
+    }
+    reply_ = ScriptedReply::ok(feedJson(entries_));
+    ReaderSessionTest::SetUp();
+  }
+  std::vector<DiaryEntryFields> entries_;
+};
+
+TEST_F(LongDiaryTest, TheListCountsEveryRowAndEachRowKnowsItsPlace) {
+  ASSERT_TRUE(waitForTree([](const AtspiNode& root) {
+    return findNode(root, QStringLiteral("list item"), QStringLiteral("KPM，第0条")) != nullptr;
+  })) << render(tree()).toStdString();
+  const AtspiNode shown = tree();
+  const AtspiNode* list = findNode(shown, QStringLiteral("list"), QString());
+  ASSERT_NE(list, nullptr);
+  const std::vector<AtspiObject> rows = reader_->children(list->object);
+  ASSERT_EQ(rows.size(), 32u);
+  QStringList names;
+  for (const AtspiObject& row : rows) {
+    EXPECT_EQ(reader_->roleName(row).toStdString(), "list item");
+    names.append(reader_->name(row));
+  }
+  EXPECT_EQ(names.first().toStdString(), "KPM，第0条");
+  EXPECT_EQ(names.at(2).toStdString(), "KPM，第2条");
+  EXPECT_EQ(names.last().toStdString(), "KPM，第31条") << names.join(u' ').toStdString();
+  // Each row says its place among the rows, built or not, and its day.
+  for (const int index : {0, 2, 31}) {
+    EXPECT_EQ(reader_->indexInParent(rows.at(static_cast<std::size_t>(index))), index);
+  }
+  EXPECT_EQ(reader_->description(rows.at(2)).toStdString(), "1月19日 星期五");
+  EXPECT_EQ(reader_->description(rows.at(31)).toStdString(), "1月10日 星期三");
 }
 
 TEST_F(AccessibilityBusTest, AFailureIsAnnouncedAsItAppears) {

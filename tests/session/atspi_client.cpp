@@ -144,6 +144,15 @@ QString AtspiClient::name(const AtspiObject& object) const {
   return property(object, kAccessible, QStringLiteral("Name")).toString();
 }
 
+QString AtspiClient::description(const AtspiObject& object) const {
+  return property(object, kAccessible, QStringLiteral("Description")).toString();
+}
+
+int AtspiClient::indexInParent(const AtspiObject& object) const {
+  const QDBusMessage reply = call(object, kAccessible, QStringLiteral("GetIndexInParent"));
+  return reply.arguments().isEmpty() ? -1 : reply.arguments().constFirst().toInt();
+}
+
 QString AtspiClient::roleName(const AtspiObject& object) const {
   const QDBusMessage reply = call(object, kAccessible, QStringLiteral("GetRoleName"));
   return reply.arguments().isEmpty() ? QString() : reply.arguments().constFirst().toString();

@@ -79,6 +79,8 @@ class AtspiClient : public QObject {
 
   std::vector<AtspiObject> children(const AtspiObject& object) const;
   QString name(const AtspiObject& object) const;
+  QString description(const AtspiObject& object) const;
+  int indexInParent(const AtspiObject& object) const;
   QString roleName(const AtspiObject& object) const;
   QStringList states(const AtspiObject& object) const;
   bool showing(const AtspiObject& object) const;

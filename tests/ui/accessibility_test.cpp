@@ -63,13 +63,14 @@ const QStringList kBar = {"Button \"刷新\"", "Heading \"日记\"", "Button \"�
 const QStringList kBarWhileLoading = {"Button \"刷新\" [disabled]", "Heading \"日记\"",
                                       "Button \"设置\""};
 // The list has the focus, at its first row, from the time it is shown; each row says its day.
+// The list holds the rows alone; the day headings are read beside it.
 const QStringList kListed = {
     "List",
-    "Heading \"1月5日 星期五\"",
     "ListItem \"KPM，发布\" (1月5日 星期五) [focused]",
     "ListItem \"阿竹，星期几的问题修好了，2 成就，1 问题\" (1月5日 星期五)",
-    "Heading \"1月4日 星期四\"",
     "ListItem \"小周，回归，1 成就\" (1月4日 星期四)",
+    "Heading \"1月5日 星期五\"",
+    "Heading \"1月4日 星期四\"",
 };
 
 class ScreenReadingTest;
