@@ -1,5 +1,6 @@
 #include "platform/http_cache.h"
 
+#include "platform/http_validators.h"
 #include "platform/user_defaults.h"
 
 #include <QCryptographicHash>
@@ -93,9 +94,33 @@ bool namesToken(const QByteArray& value, QByteArrayView token) {
   return false;
 }
 
-// Whether a 200 answer may be kept for revalidation.
+// Whether two entity tags name the same answer, as If-None-Match compares them: a weak tag
+// ("W/" before it) matches its strong twin (RFC 9110, 8.8.3.2).
+bool sameEntity(const QByteArray& a, const QByteArray& b) {
+  const auto opaque = [](const QByteArray& tag) {
+    const QByteArray trimmed = tag.trimmed();
+    return trimmed.startsWith("W/") ? trimmed.mid(2) : trimmed;
+  };
+  return opaque(a) == opaque(b);
+}
+
+// The validators of an answer that the cache keeps and sends back: those of their own form, so
+// that neither a server's nor a damaged file's bytes reach Qt's parsers or the next request.
+QByteArray entityTagOf(const QByteArray& value) {
+  const QByteArray tag = value.trimmed();
+  return isEntityTag(tag) ? tag : QByteArray();
+}
+QByteArray dateOf(const QByteArray& value) {
+  const QByteArray date = value.trimmed();
+  return isHttpDate(date) ? date : QByteArray();
+}
+
+// Whether a 200 answer may be kept for revalidation (it has a validator of its own form).
 bool mayKeep(const QNetworkReply& reply, const QUrl& requested) {
-  if (!reply.hasRawHeader("ETag") && !reply.hasRawHeader("Last-Modified")) return false;
+  if (entityTagOf(reply.rawHeader("ETag")).isEmpty() &&
+      dateOf(reply.rawHeader("Last-Modified")).isEmpty()) {
+    return false;
+  }
   if (namesToken(reply.rawHeader("Cache-Control"), "no-store")) return false;
   // Every request of the session sends the same Accept-Encoding, and nothing else that a
   // server could vary by.
@@ -230,27 +255,37 @@ CachedRequest::CachedRequest(HttpCache* cache, QNetworkRequest& request)
   if (!cache_) return;
   kept_ = cache_->find(url_);
   if (!kept_) return;
-  if (!kept_->entityTag.isEmpty()) request.setRawHeader("If-None-Match", kept_->entityTag);
-  if (!kept_->lastModified.isEmpty()) {
-    request.setRawHeader("If-Modified-Since", kept_->lastModified);
+  // An older build kept whatever the server sent.
+  const QByteArray tag = entityTagOf(kept_->entityTag), modified = dateOf(kept_->lastModified);
+  if (tag.isEmpty() && modified.isEmpty()) {
+    kept_.reset();
+    return;
   }
+  if (!tag.isEmpty()) request.setRawHeader("If-None-Match", tag);
+  if (!modified.isEmpty()) request.setRawHeader("If-Modified-Since", modified);
 }
 
 HttpAnswer CachedRequest::settle(const QNetworkReply& reply, HttpAnswer answer) {
   if (!cache_) return answer;
   if (answer.status == 304 && kept_) {
-    if (std::optional<QByteArray> body = HttpCache::readBody(*kept_)) {
+    // A 304 that names another answer than the kept one (a server that changed its feed and
+    // lost track, or a cache shared by mistake) does not speak for the kept body.
+    const bool forTheKeptAnswer = !reply.hasRawHeader("ETag") || kept_->entityTag.isEmpty() ||
+                                  sameEntity(reply.rawHeader("ETag"), kept_->entityTag);
+    if (std::optional<QByteArray> body =
+            forTheKeptAnswer ? HttpCache::readBody(*kept_) : std::nullopt) {
       return HttpAnswer{200, std::move(*body)};
     }
-    // The kept body is not whole: the server's word stands, and the next request asks for the
-    // whole answer again.
+    // The kept body is not whole, or not the one the server means: the server's word stands,
+    // and the next request asks for the whole answer again.
     cache_->forget(url_);
     keptWasDamaged_ = true;
     return answer;
   }
   if (answer.status == 200) {
     if (mayKeep(reply, url_)) {
-      cache_->keep(url_, reply.rawHeader("ETag"), reply.rawHeader("Last-Modified"), answer.body);
+      cache_->keep(url_, entityTagOf(reply.rawHeader("ETag")),
+                   dateOf(reply.rawHeader("Last-Modified")), answer.body);
     } else {
       cache_->forget(url_);
     }

@@ -89,8 +89,9 @@ class CachedRequest {
   // that named a kept answer becomes that answer; a 200 is kept when it may be.
   HttpAnswer settle(const QNetworkReply& reply, HttpAnswer answer);
 
-  // Whether the server answered 304 for a kept answer whose body turned out not whole: that
-  // answer was dropped, and only a request without validators can bring the feed.
+  // Whether the server answered 304 for a kept answer whose body turned out not whole, or with
+  // the ETag of another answer: the kept one was dropped, and only a request without
+  // validators can bring the feed.
   bool keptWasDamaged() const { return keptWasDamaged_; }
 
  private:

@@ -1,6 +1,7 @@
 #include "platform/http_session.h"
 
 #include "platform/allocation_policy.h"
+#include "platform/answer_body.h"
 #include "platform/http_cache.h"
 #include "platform/network_thread.h"
 #include "platform/trust_store.h"
@@ -58,14 +59,39 @@ bool speaksHttp(const QUrl& url) {
   return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-// Whether the reply's Content-Length is the length of a body we would hold: the body arrives as
-// it is sent, and there is one. A 304 or a 204 has none, though a 304 may announce the length
-// of the answer it stands for.
-bool announcesItsBody(const QNetworkReply& reply) {
-  const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (status == 204 || status == 304) return false;
-  const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-  return encoding.isEmpty() || encoding == "identity";
+// How much of a body Qt's own thread may hold for us before it stops reading the line: what it
+// reads it passes on as events, which would otherwise pile up without bound when the line is
+// faster than our thread.
+constexpr qint64 kReadBufferSize = 1024 * 1024;
+// The most of an answer's header lines that we take: a real server sends a few hundred bytes.
+constexpr qint64 kLargestHead = 64 * 1024;
+
+// Whether an answer of this status carries a body: a 304 or a 204 has none, though a 304 may
+// announce the length of the answer it stands for.
+bool carriesABody(int status) { return status >= 200 && status != 204 && status != 304; }
+
+// The Content-Length of `reply`: -1 when there is none, nothing when it is not a length. Qt
+// joins repeated headers with ", "; repeating the same length is allowed (RFC 9110, 8.6).
+std::optional<qint64> announcedLength(const QNetworkReply& reply) {
+  if (!reply.hasRawHeader("Content-Length")) return -1;
+  std::optional<qint64> length;
+  for (const QByteArray& item : reply.rawHeader("Content-Length").split(',')) {
+    const QByteArray digits = item.trimmed();
+    if (digits.isEmpty() || digits.size() > 18 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::nullopt;
+    }
+    const qint64 value = digits.toLongLong();
+    if (length && *length != value) return std::nullopt;
+    length = value;
+  }
+  return length;
+}
+
+qint64 headSize(const QNetworkReply& reply) {
+  qint64 size = 0;
+  for (const auto& [name, value] : reply.rawHeaderPairs()) size += name.size() + value.size() + 4;
+  return size;
 }
 
 // `body`: the whole body, as read while it arrived.
@@ -129,9 +155,13 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     };
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      on([](Exchange& self) { self.onFinished(); }));
+    // Qt hands the size to its thread's side of the reply only once that is made, which the
+    // request's going out tells; the answer's head tells it again, for a redirection's.
+    QObject::connect(reply, &QNetworkReply::requestSent, reply,
+                     [reply] { reply->setReadBufferSize(kReadBufferSize); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, on([](Exchange& self) {
                        self.noteArrival();
-                       self.checkAnnouncedLength();
+                       self.readHead();
                      }));
     QObject::connect(reply, &QNetworkReply::redirected, reply,
                      on([](Exchange& self) { self.noteArrival(); }));
@@ -166,33 +196,53 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     if (!result_) idleTimer_.start();
   }
 
-  // A body announced as longer than the cap is refused before any of it is read.
-  void checkAnnouncedLength() {
-    if (result_ || !reply_ || !announcesItsBody(*reply_)) return;
-    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-    if (!length.isValid()) return;
-    if (length.toLongLong() > largestBody_) {
+  // The answer's head is in: the body it announces, and whether we take it at all. A body
+  // announced as longer than the cap is refused before any of it is read.
+  void readHead() {
+    if (result_ || !reply_) return;
+    reply_->setReadBufferSize(kReadBufferSize);
+    if (headSize(*reply_) > kLargestHead) {
       interrupt(Kind::AnswerTooLarge);
-    } else if (length.toLongLong() > body_.capacity()) {
-      // Room for all of it at once, rather than growing it step by step as it comes.
-      body_.reserve(static_cast<qsizetype>(length.toLongLong()));
+      return;
     }
+    const QVariant statusCode = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Qt drops every header line of a head larger than 256 KB and goes on with the body, which
+    // it then has no length for: an HTTP answer without a single header line is that, or no
+    // answer any server sends.
+    if (statusCode.isValid() && reply_->rawHeaderPairs().isEmpty()) {
+      interrupt(Kind::AnswerTooLarge);
+      return;
+    }
+    const int status = statusCode.toInt();
+    if (!carriesABody(status)) return;
+    const std::optional<AnswerBody::Encoding> encoding =
+        AnswerBody::encodingNamed(reply_->rawHeader("Content-Encoding"));
+    // A chunked body's own framing overrides any length (RFC 9112, 6.3).
+    const std::optional<qint64> length = reply_->hasRawHeader("Transfer-Encoding")
+                                             ? std::optional<qint64>(-1)
+                                             : announcedLength(*reply_);
+    if (!encoding || !length) {
+      interrupt(Kind::MalformedAnswer);
+      return;
+    }
+    if (*encoding == AnswerBody::Encoding::Identity && *length > largestBody_) {
+      interrupt(Kind::AnswerTooLarge);
+      return;
+    }
+    body_ = std::make_unique<AnswerBody>(*encoding, *length, largestBody_);
   }
 
-  // Moves what has arrived out of Qt's buffer into the body, one byte past the cap at most: that
-  // byte tells that the body is too large, and nothing more is ever held.
+  // Moves what has arrived out of Qt's buffer into the body, decoded, one byte past the cap at
+  // most: that byte tells that the body is too large, and nothing more is ever held.
   void takeArrivedBytes() {
     if (result_ || !reply_) return;
-    const qint64 room = largestBody_ - body_.size();
-    const qint64 wanted = std::min(room + 1, reply_->bytesAvailable());
-    if (wanted > 0) {
-      // Read straight into the body, without a buffer of its own for each piece.
-      const qsizetype had = body_.size();
-      body_.resize(had + static_cast<qsizetype>(wanted));
-      const qint64 read = reply_->read(body_.data() + had, wanted);
-      body_.resize(had + static_cast<qsizetype>(std::max<qint64>(read, 0)));
+    if (!body_)
+      body_ = std::make_unique<AnswerBody>(AnswerBody::Encoding::Identity, -1, largestBody_);
+    switch (body_->takeFrom(*reply_)) {
+      case AnswerBody::State::Arriving: break;
+      case AnswerBody::State::TooLarge: interrupt(Kind::AnswerTooLarge); break;
+      case AnswerBody::State::Broken: interrupt(Kind::MalformedAnswer); break;
     }
-    if (body_.size() > largestBody_) interrupt(Kind::AnswerTooLarge);
   }
 
   void onFinished() {
@@ -204,7 +254,15 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     if (!reply_) return;
     takeArrivedBytes();
     if (result_) return;
-    HttpResult result = resultOf(*reply_, std::exchange(body_, QByteArray()));
+    // Qt finishes a reply whose connection closed in the middle of its body as if the close
+    // were its end, now and then; only the body itself tells.
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply_->error() == QNetworkReply::NoError && speaksHttp(reply_->url()) &&
+        status.isValid() && carriesABody(status.toInt()) && !body_->whole()) {
+      finish(failure(Kind::ConnectionLost));
+      return;
+    }
+    HttpResult result = resultOf(*reply_, body_->take());
     if (auto* answer = std::get_if<HttpAnswer>(&result)) {
       *answer = cached_->settle(*reply_, std::move(*answer));
     }
@@ -228,7 +286,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
 
   const qint64 largestBody_;
   const std::shared_ptr<CachedRequest> cached_;
-  QByteArray body_;
+  std::unique_ptr<AnswerBody> body_;  // of the answer whose head came last
   QPointer<QNetworkReply> reply_;
   QTimer idleTimer_;
   std::optional<Kind> interruptedAs_;
@@ -263,10 +321,10 @@ class NetworkSide : public std::enable_shared_from_this<NetworkSide> {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::PreferNetwork);
     request.setSslConfiguration(tls);
-    // Qt's own guard against compression bombs is a ratio, which also refuses a large feed
-    // that merely compresses well, and fails with words about decompression; the cap on the
-    // decoded size is the guard instead.
-    request.setDecompressedSafetyCheckThreshold(-1);
+    // Named here, Qt leaves the body as it came, for AnswerBody to decode and count: Qt would
+    // take a compressed body cut short for a whole one. Also the encodings Qt offers, less
+    // those zlib cannot decode.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
 
     auto cached = std::make_shared<CachedRequest>(cache, request);
     const auto exchange = std::make_shared<Exchange>(largestBody, std::move(cached));

@@ -56,6 +56,7 @@ struct TransportFailure {
     TooManyRedirects,
     InsecureRedirect,
     AnswerTooLarge,
+    MalformedAnswer,  // a head or a compressed body that cannot be read
     Other,
   };
   Kind kind = Kind::Other;

@@ -20,6 +20,7 @@ QString describeTransportFailure(TransportFailure::Kind kind, const QString& det
     case Kind::TooManyRedirects: return QStringLiteral("重定向次数过多");
     case Kind::InsecureRedirect: return QStringLiteral("重定向到了不安全的地址");
     case Kind::AnswerTooLarge: return QStringLiteral("服务器的回应太大");
+    case Kind::MalformedAnswer: return QStringLiteral("服务器的回应无法读取");
     case Kind::Other: break;
   }
   // Qt's own words may span lines; the message has to stay on one.

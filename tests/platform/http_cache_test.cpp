@@ -559,6 +559,14 @@ INSTANTIATE_TEST_SUITE_P(
             "LengthNegative",
             [](const QByteArray& file, qsizetype) { return withLine(file, 4, "-1 00000000"); },
             true},
+        // As a build that kept whatever the server sent may have left it.
+        DamageCase{"UnquotedTag",
+                   [](const QByteArray& file, qsizetype) { return withLine(file, 2, "v1"); }, true},
+        DamageCase{"DateEndingInAComma",
+                   [](const QByteArray& file, qsizetype) {
+                     return withLine(withLine(file, 2, ""), 3, "Wednesday,");
+                   },
+                   true},
         DamageCase{"NotACacheFile",
                    [](const QByteArray&, qsizetype) { return QByteArray("{\"entries\":[]}"); },
                    true}),
@@ -590,6 +598,155 @@ TEST_F(HttpCacheTest, TheSessionAsksAgainWhenTheKeptBodyIsDamaged) {
   EXPECT_EQ(server_.requests()[before].header("If-None-Match"), "\"v1\"");
   EXPECT_EQ(server_.requests()[before + 1].header("If-None-Match"), QByteArray());
   EXPECT_EQ(server_.notModified(), 1);
+}
+
+// Validators not of their own form are neither kept nor sent: the answer is used, and the next
+// request asks without them. A well-formed one beside them still counts.
+struct MalformedValidator {
+  const char* name;
+  Headers headers;
+  QByteArray sentTag;   // If-None-Match of the second request
+  QByteArray sentDate;  // If-Modified-Since of the second request
+};
+
+void PrintTo(const MalformedValidator& c, std::ostream* out) { *out << c.name; }
+
+class MalformedValidators : public HttpCacheTest,
+                            public ::testing::WithParamInterface<MalformedValidator> {};
+
+TEST_P(MalformedValidators, AreNeitherKeptNorSent) {
+  const MalformedValidator& c = GetParam();
+  LocalHttpServer server([&](const ServedRequest&) {
+    ScriptedReply reply = ScriptedReply::ok(kDamagedFeed);
+    for (const auto& [name, value] : c.headers) reply.addHeader(name, value);
+    return reply;
+  });
+  HttpSession session;
+  session.useCache(&cache_);
+  const QUrl url(server.url(QStringLiteral("/entries")));
+  for (int ask = 0; ask < 2; ++ask) {
+    const auto result = testing::runToEnd(session.get(url, std::chrono::seconds(10)));
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(std::holds_alternative<HttpAnswer>(*result));
+    EXPECT_EQ(std::get<HttpAnswer>(*result).body, kDamagedFeed);
+  }
+  EXPECT_EQ(server.requests().back().header("If-None-Match"), c.sentTag);
+  EXPECT_EQ(server.requests().back().header("If-Modified-Since"), c.sentDate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Validators, MalformedValidators,
+    ::testing::Values(
+        // A comma as its last byte: Qt 6.4's date parser reads past its end.
+        MalformedValidator{"DateEndingInAComma", {{"Last-Modified", "Wednesday,"}}, {}, {}},
+        MalformedValidator{
+            "DateOfAnotherWeekday", {{"Last-Modified", "Mon, 16 Dec 2026 10:00:00 GMT"}}, {}, {}},
+        MalformedValidator{
+            "DateWithoutItsZone", {{"Last-Modified", "Wed, 16 Dec 2026 10:00:00"}}, {}, {}},
+        MalformedValidator{"UnquotedTag", {{"ETag", "v1"}}, {}, {}},
+        MalformedValidator{"TagWithASpace", {{"ETag", "\"v 1\""}}, {}, {}},
+        MalformedValidator{"GoodTagBesideABadDate",
+                           {{"ETag", "W/\"v1\""}, {"Last-Modified", "Wednesday,"}},
+                           "W/\"v1\"",
+                           {}},
+        MalformedValidator{"GoodDatesOfEachForm",
+                           {{"Last-Modified", "Sunday, 06-Nov-94 08:49:37 GMT"}},
+                           {},
+                           "Sunday, 06-Nov-94 08:49:37 GMT"},
+        MalformedValidator{"AsctimeDate",
+                           {{"Last-Modified", "Sun Nov  6 08:49:37 1994"}},
+                           {},
+                           "Sun Nov  6 08:49:37 1994"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Answers that did not arrive whole, through the session: each fails, and none is kept, so the
+// next request goes without validators and never gets a 304 for a cut body.
+struct CutAnswer {
+  const char* name;
+  QByteArray raw;  // the whole answer as sent; the connection is closed after it
+};
+
+void PrintTo(const CutAnswer& c, std::ostream* out) { *out << c.name; }
+
+class CutAnswers : public ::testing::TestWithParam<CutAnswer> {};
+
+const QByteArray kWholeFeed = R"({"entries":[],"updated":"whole"})";
+
+TEST_P(CutAnswers, AreNeverKept) {
+  LocalHttpServer server([&](const ServedRequest&) {
+    ScriptedReply reply;
+    reply.raw = GetParam().raw;
+    return reply;
+  });
+  QTemporaryDir folder;
+  HttpCache cache(folder.filePath(QStringLiteral("http")));
+  HttpSession session;
+  session.useCache(&cache);
+  const QUrl url(server.url(QStringLiteral("/entries")));
+  for (int ask = 0; ask < 2; ++ask) {
+    const auto result = testing::runToEnd(session.get(url, std::chrono::seconds(10)));
+    ASSERT_TRUE(result);
+    const auto* failure = std::get_if<TransportFailure>(&*result);
+    ASSERT_NE(failure, nullptr) << std::get<HttpAnswer>(*result).body.toStdString();
+    EXPECT_EQ(failure->kind, TransportFailure::Kind::ConnectionLost);
+    EXPECT_FALSE(cache.find(url));
+  }
+  EXPECT_EQ(server.requests().back().header("If-None-Match"), QByteArray());
+}
+
+QByteArray cutHead(const QByteArray& encoding, qsizetype announced) {
+  QByteArray head =
+      "HTTP/1.1 200 OK\r\nETag: \"cut\"\r\nContent-Length: " + QByteArray::number(announced) +
+      "\r\n";
+  if (!encoding.isEmpty()) head += "Content-Encoding: " + encoding + "\r\n";
+  return head + "\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutAnswers,
+    ::testing::Values(
+        CutAnswer{"ShorterThanAnnounced", cutHead({}, kWholeFeed.size() + 1000) + kWholeFeed},
+        CutAnswer{"GzipWithoutItsEnd",
+                  cutHead("gzip", gzipped(kWholeFeed).size()) + gzipped(kWholeFeed).chopped(8)},
+        CutAnswer{"GzipCutInTheMiddle",
+                  cutHead("gzip", gzipped(kWholeFeed).size()) + gzipped(kWholeFeed).left(12)},
+        CutAnswer{"DeflateWithoutItsEnd", cutHead("deflate", qCompress(kWholeFeed).size() - 4) +
+                                              qCompress(kWholeFeed).mid(4).chopped(4)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A 304 that names another answer than the one kept is not taken for it: the session asks once
+// more, without validators, and gets the server's feed.
+TEST_F(HttpCacheTest, A304ForAnotherAnswerDoesNotStandForTheKeptOne) {
+  const QByteArray feed = R"({"entries":[],"updated":"v2"})";
+  bool changed = false;
+  LocalHttpServer server([&](const ServedRequest& request) {
+    if (!changed) return ScriptedReply::ok(kDamagedFeed).addHeader("ETag", "\"v1\"");
+    if (!request.header("If-None-Match").isEmpty()) {
+      return ScriptedReply::withStatus(304).addHeader("ETag", "\"v2\"");
+    }
+    return ScriptedReply::ok(feed).addHeader("ETag", "\"v2\"");
+  });
+  HttpSession session;
+  session.useCache(&cache_);
+  const QUrl url(server.url(QStringLiteral("/entries")));
+  const auto get = [&] {
+    const auto result = testing::runToEnd(session.get(url, std::chrono::seconds(10)));
+    const auto* answer = result ? std::get_if<HttpAnswer>(&*result) : nullptr;
+    return answer ? *answer : HttpAnswer{};
+  };
+  ASSERT_EQ(get().body, kDamagedFeed);
+  changed = true;
+  const HttpAnswer answer = get();
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body, feed);
+  ASSERT_EQ(server.requestCount(), 3);
+  EXPECT_EQ(server.requests()[1].header("If-None-Match"), "\"v1\"");
+  EXPECT_EQ(server.requests()[2].header("If-None-Match"), QByteArray());
+  // A weak tag for the kept one is the same answer.
+  server.setHandler([&](const ServedRequest&) {
+    return ScriptedReply::withStatus(304).addHeader("ETag", "W/\"v2\"");
+  });
+  EXPECT_EQ(get().body, feed);
 }
 
 TEST(HttpCache, StaysWithinItsBound) {

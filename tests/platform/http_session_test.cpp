@@ -124,8 +124,9 @@ TEST_F(HttpSessionTest, BrokenAnswersFail) {
       "HTTP/1.1 abc\r\n\r\n",
       "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nshort",
       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 10\r\n\r\n0123456789",
-      // Qt waits on a broken chunk for ever; the idle time-out ends it.
-      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab",
+      "HTTP/1.1 200 OK\r\nContent-Length: 5, 6\r\n\r\nabcde",
+      "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\nContent-Length: 5\r\n\r\nabcde",
   };
   for (const QByteArray& raw : broken) {
     server_.setHandler([&](const ServedRequest&) {
@@ -198,7 +199,8 @@ TEST_F(HttpSessionTest, CompressedBodiesAreDecoded) {
     QByteArray bytes;
   } cases[] = {
       {"gzip", gzipped(feed)},
-      {"deflate", qCompress(feed).mid(4)},  // a zlib stream, without Qt's length prefix
+      {"deflate", qCompress(feed).mid(4)},             // a zlib stream, without Qt's length prefix
+      {"deflate", qCompress(feed).mid(6).chopped(4)},  // bare deflate data, as some servers send
   };
   for (const auto& c : cases) {
     server_.setHandler([&](const ServedRequest&) {
@@ -274,7 +276,7 @@ TEST(TransportFailureText, IsOneLineOfChinese) {
   for (Kind kind :
        {Kind::ConnectionRefused, Kind::HostNotFound, Kind::TimedOut, Kind::SecureConnectionFailed,
         Kind::ConnectionLost, Kind::Cancelled, Kind::UnsupportedUrl, Kind::TooManyRedirects,
-        Kind::InsecureRedirect, Kind::AnswerTooLarge, Kind::Other}) {
+        Kind::InsecureRedirect, Kind::AnswerTooLarge, Kind::MalformedAnswer, Kind::Other}) {
     const QString text = describeTransportFailure(kind, QStringLiteral("some\ndetail"));
     EXPECT_FALSE(text.isEmpty());
     EXPECT_FALSE(text.contains('\n')) << text.toStdString();

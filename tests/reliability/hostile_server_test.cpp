@@ -6,15 +6,25 @@
 
 #include "tests/harness/local_http_server.h"
 #include "tests/reliability/refresh_probe.h"
+#include "tests/testkit/compression.h"
 #include "tests/testkit/test_support.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+
 #include <memory>
+#include <sys/resource.h>
 
 namespace quillnest {
 namespace {
@@ -151,14 +161,80 @@ INSTANTIATE_TEST_SUITE_P(
                                   QByteArray::number(kFeed.size()) + "\r\n\r\n" + kHalfFeed);
                      },
                      {unreachableText(Kind::ConnectionLost)}},
-        Misbehaviour{"BreaksItsChunkedEncoding",
+        // The feed whole, but not all that was announced: the close is no end of the body.
+        Misbehaviour{"AnnouncesMoreThanItSendsAndCloses",
+                     [](const ServedRequest&) {
+                       return raw("HTTP/1.1 200 OK\r\nETag: \"v9\"\r\nContent-Length: " +
+                                  QByteArray::number(kFeed.size() + 1000) + "\r\n\r\n" + kFeed);
+                     },
+                     {unreachableText(Kind::ConnectionLost)}},
+        // Compressed, the feed whole but its stream without its end (the gzip trailer): Qt takes
+        // the close for the end of a body it has no length for.
+        Misbehaviour{"EndsItsGzipStreamEarly",
+                     [](const ServedRequest&) {
+                       const QByteArray gzip = testing::gzipped(kFeed);
+                       return raw(
+                           "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n"
+                           "ETag: \"v9\"\r\nContent-Length: " +
+                           QByteArray::number(gzip.size()) + "\r\n\r\n" + gzip.chopped(8));
+                     },
+                     {unreachableText(Kind::ConnectionLost)}},
+        Misbehaviour{"CutsItsGzipStreamInTheMiddle",
+                     [](const ServedRequest&) {
+                       const QByteArray gzip = testing::gzipped(kFeed);
+                       return raw(
+                           "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n"
+                           "Content-Length: " +
+                           QByteArray::number(gzip.size()) + "\r\n\r\n" +
+                           gzip.left(gzip.size() / 2));
+                     },
+                     {unreachableText(Kind::ConnectionLost)}},
+        // A chunk-size line that is no number: Qt 6.4 reads it as 0, the last chunk, and then
+        // either waits for the blank line that ends the body or takes the close for it. What
+        // came before it is then the body; here, not a whole feed.
+        Misbehaviour{
+            "BreaksItsChunkedEncoding",
+            [](const ServedRequest&) {
+              return raw(
+                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                  "10\r\n{\"entries\":[    \r\nzz\r\n");
+            },
+            {unreachableText(Kind::TimedOut), unreachableText(Kind::ConnectionLost),
+             QStringLiteral(
+                 "连不上：不是有效的 JSON：内容在此处提前结束，缺少一个值（字节偏移 16）")}},
+        Misbehaviour{"CutsAChunkShort",
                      [](const ServedRequest&) {
                        return raw(
                            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                           "10\r\n{\"entries\":[]}  \r\nzz\r\n");
+                           "100\r\n{\"entries\":[]}");
                      },
-                     // Qt waits on the broken chunk; the close after it may reach it first.
-                     {unreachableText(Kind::TimedOut), unreachableText(Kind::ConnectionLost)}},
+                     {unreachableText(Kind::ConnectionLost)}},
+        Misbehaviour{"EndsAfterAWholeChunk",
+                     [](const ServedRequest&) {
+                       return raw(
+                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                           "e\r\n{\"entries\":[]}\r\n");
+                     },
+                     {unreachableText(Kind::ConnectionLost)}},
+        // Qt reads a head of any size, byte by byte, telling nothing until its end (the idle
+        // time-out may come first); past 256 KB it drops every line of it.
+        Misbehaviour{"SendsAHeadOf80KB",
+                     [](const ServedRequest&) {
+                       ScriptedReply reply = ScriptedReply::ok(kFeed);
+                       for (int i = 0; i < 80; ++i) {
+                         reply.addHeader("X-Line-" + QByteArray::number(i), QByteArray(1000, 'h'));
+                       }
+                       return reply;
+                     },
+                     {unreachableText(Kind::AnswerTooLarge)}},
+        Misbehaviour{"SendsAHeadOf10MB",
+                     [](const ServedRequest&) {
+                       QByteArray head = "HTTP/1.1 200 OK\r\n";
+                       const QByteArray line = "X-Line: " + QByteArray(1000, 'h') + "\r\n";
+                       for (int i = 0; i < 10000; ++i) head += line;
+                       return raw(head + "\r\n" + kFeed);
+                     },
+                     {unreachableText(Kind::AnswerTooLarge), unreachableText(Kind::TimedOut)}},
         Misbehaviour{"SendsABodyThatIsNotUtf8",
                      [](const ServedRequest&) {
                        return ScriptedReply::ok(
@@ -183,6 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An answer of `size` bytes that the source makes as it goes, announced or not.
 constexpr qint64 kPiece = 1 << 20;
+// What a checker holds besides the body at its cap: Qt, ICU and the fonts' tables, the pieces in
+// flight between Qt's thread and the network thread (1 MiB at most), the decoder.
+constexpr qint64 kEndlessBodyMargin = qint64(48) << 20;
 
 ScriptedReply spaces(qint64 size, bool announced) {
   QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
@@ -216,6 +295,77 @@ TEST_F(HostileServerTest, AnswersPastTheSizeCapEndAsTooLarge) {
     });
     expectFailure(*store, compressed.url(), tooLarge);
   }
+}
+
+// A test server on a thread of its own, so that it sends as fast as loopback goes rather than
+// as fast as the test's own event loop turns.
+class ServerThread : public QThread {
+ public:
+  explicit ServerThread(LocalHttpServer::Handler handler) : handler_(std::move(handler)) {
+    start();
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return port_ != 0; });
+  }
+  ~ServerThread() override {
+    quit();
+    wait();
+  }
+  QString url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+  }
+
+ protected:
+  void run() override {
+    LocalHttpServer server(handler_);
+    {
+      const std::lock_guard lock(mutex_);
+      port_ = server.port();
+      ready_.notify_all();
+    }
+    exec();
+  }
+
+ private:
+  LocalHttpServer::Handler handler_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  quint16 port_ = 0;  // guarded by mutex_ until ready
+};
+
+// A chunked body without end, as fast as loopback goes: the checker says it is too large, says
+// nothing else, and holds no more than the cap and a small margin on the way. Qt's own thread
+// reads the line only as fast as the session takes what it read.
+TEST_F(HostileServerTest, AnEndlessBodyCostsTheCapAndNoMore) {
+  const QByteArray piece =
+      QByteArray::number(kPiece, 16) + "\r\n" + QByteArray(kPiece, ' ') + "\r\n";
+  const ServerThread server([piece](const ServedRequest&) {
+    return ScriptedReply::streamed(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+        "Transfer-Encoding: chunked\r\n\r\n",
+        4096, [piece](qint64) { return piece; });  // 4 GiB, made as it goes
+  });
+  QTemporaryDir home;
+  QProcess checker;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+  checker.setProcessEnvironment(environment);
+  checker.start(QStringLiteral(QUILLNEST_FEED_TOOL), {server.url(QStringLiteral("/api"))});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return checker.state() == QProcess::NotRunning; },
+                              testing::kWaitLimitMs));
+  EXPECT_EQ(checker.exitCode(), 1);
+  EXPECT_EQ(QString::fromUtf8(checker.readAllStandardError()),
+            unreachableText(Kind::AnswerTooLarge) + u'\n');
+  // The largest resident size of a child this test has waited for: the checker's.
+  rusage usage{};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+  const qint64 peak = qint64(usage.ru_maxrss) * 1024;
+#if !defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own bookkeeping grows with what the program holds.
+  EXPECT_LT(peak, HttpSession::kDefaultLargestBody + kEndlessBodyMargin)
+      << peak / (1024 * 1024) << " MiB";
+#endif
+  RecordProperty("checker_peak_mib", static_cast<int>(peak / (1024 * 1024)));
 }
 
 TEST_F(HostileServerTest, ALargeValidFeedIsRead) {
@@ -268,6 +418,66 @@ TEST_F(HostileServerTest, TenThousandRefreshesWhileOneIsInFlightSendOneRequest) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return !store->loading(); }, testing::kWaitLimitMs));
   EXPECT_FALSE(store->error());
   EXPECT_EQ(slow.requestCount(), 1);
+}
+
+// Many checkers at once against a server that cuts its answer short, each with a cache of its
+// own: not one of them may print a feed or keep the cut body. Qt 6.4 takes the close of the
+// connection for the end of a body it knows no length for, and now and then, under load, even
+// for one it does (it may also send the request again first): the identity answers (/plain)
+// announce more than they send, which shows only under load. Every other run gets a gzip
+// answer whose stream lacks its end (/gzip), whose Content-Length Qt drops: that takes the same
+// path in every run, loaded or not.
+TEST_F(HostileServerTest, CutAnswersUnderLoadAreNeitherShownNorKept) {
+  const QByteArray body = R"({"entries":[{"id":"a","author":"wren","date":"2026-03-02",)"
+                          R"("title":"cut","done":[],"problems":[],"body":")" +
+                          QByteArray(2000, 'x') + "\"}]}";
+  const QByteArray gzip = testing::gzipped(body);
+  LocalHttpServer server([&](const ServedRequest& request) {
+    const bool compressed = request.target.startsWith("/gzip");
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nETag: \"cut\"\r\n";
+    if (compressed) head += "Content-Encoding: gzip\r\n";
+    head += "Content-Length: " + QByteArray::number(compressed ? gzip.size() : body.size() + 1000) +
+            "\r\n\r\n";
+    return raw(head + (compressed ? gzip.chopped(8) : body));
+  });
+  constexpr int runs = 480, kAtOnce = 48;
+  QTemporaryDir homes;
+  int started = 0, ended = 0, successes = 0;
+  std::vector<std::unique_ptr<QProcess>> checkers(kAtOnce);
+  std::function<void(int)> startIn = [&](int slot) {
+    auto checker = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = homes.filePath(QString::number(slot));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    checker->setProcessEnvironment(environment);
+    checker->setStandardOutputFile(QProcess::nullDevice());
+    checker->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(checker.get(), &QProcess::finished, checker.get(),
+                     [&, slot](int code, QProcess::ExitStatus status) {
+                       ++ended;
+                       if (status == QProcess::NormalExit && code == 0) ++successes;
+                       if (started < runs) {
+                         ++started;
+                         QTimer::singleShot(0, [&, slot] { startIn(slot); });
+                       }
+                     });
+    const QString path = slot % 2 ? QStringLiteral("/gzip") : QStringLiteral("/plain");
+    checker->start(QStringLiteral(QUILLNEST_FEED_TOOL), {server.url(path)});
+    checkers[static_cast<std::size_t>(slot)] = std::move(checker);
+  };
+  for (; started < kAtOnce && started < runs; ++started) startIn(started);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended == runs; }, 200'000)) << ended << " ended";
+
+  int kept = 0;
+  for (int slot = 0; slot < kAtOnce; ++slot) {
+    const QString folder =
+        homes.filePath(QString::number(slot) + QStringLiteral("/cache/Quillnest/Quillnest/http"));
+    kept +=
+        static_cast<int>(QDir(folder).entryList({QStringLiteral("*.answer")}, QDir::Files).size());
+  }
+  EXPECT_EQ(successes, 0) << "of " << runs << " runs; " << server.requestCount() << " requests";
+  EXPECT_EQ(kept, 0);
 }
 
 }  // namespace
