@@ -163,8 +163,14 @@ QString HttpCache::fileFor(const QUrl& url) const {
   return folder_ + u'/' + name_;
 }
 
+// A symbolic link in the cache folder's place was not made by the cache: the files must not go
+// wherever it points, nor its target be made private. Without it the cache works without files.
+bool HttpCache::folderIsOurs() const {
+  return !folder_.isEmpty() && !QFileInfo(folder_).isSymLink();
+}
+
 std::optional<HttpCache::Kept> HttpCache::find(const QUrl& url) const {
-  if (folder_.isEmpty()) return std::nullopt;
+  if (!folderIsOurs()) return std::nullopt;
   const QString path = fileFor(url);
   auto file = std::make_shared<QFile>(path);
   if (!file->open(QIODevice::ReadOnly)) return std::nullopt;
@@ -179,8 +185,10 @@ std::optional<HttpCache::Kept> HttpCache::find(const QUrl& url) const {
              : std::pair{qint64(-1), quint32(0)};
   // Cut short, grown, of another form or of another address (which could only come of a copy):
   // not an answer, and never to be asked for by its validators.
+  // A length past the bound is no answer the cache kept: refused before a byte of it is read.
   if (!format || *format + '\n' != kFormat || !address || *address != storedAddress(url) || !tag ||
-      !modified || bodyLength < 0 || file->size() - file->pos() != bodyLength) {
+      !modified || bodyLength < 0 || bodyLength > largestSize_ ||
+      file->size() - file->pos() != bodyLength) {
     file->close();
     QFile::remove(path);
     return std::nullopt;
@@ -201,7 +209,7 @@ std::optional<QByteArray> HttpCache::readBody(const Kept& kept) {
 
 void HttpCache::keep(const QUrl& url, const QByteArray& entityTag, const QByteArray& lastModified,
                      const QByteArray& body) {
-  if (folder_.isEmpty()) return;
+  if (!folderIsOurs()) return;
   if (body.size() > largestSize_ || entityTag.contains('\n') || lastModified.contains('\n')) {
     forget(url);
     return;
@@ -228,7 +236,7 @@ void HttpCache::keep(const QUrl& url, const QByteArray& entityTag, const QByteAr
 }
 
 void HttpCache::forget(const QUrl& url) {
-  if (!folder_.isEmpty()) QFile::remove(fileFor(url));
+  if (folderIsOurs()) QFile::remove(fileFor(url));
 }
 
 void HttpCache::trim(const QString& newest) const {

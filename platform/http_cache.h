@@ -57,8 +57,9 @@ class HttpCache {
     qint64 bodyLength = 0;  // what the file holds after the offset
     quint32 bodyChecksum = 0;
   };
-  // Nothing when no answer is kept for `url`. A file that is cut short, has grown, or is not of
-  // this build's form is dropped, so that the request goes without validators.
+  // Nothing when no answer is kept for `url`. A file that is cut short, has grown, claims a
+  // body larger than the bound, or is not of this build's form is dropped, so that the request
+  // goes without validators. A symbolic link in the folder's place is not used at all.
   std::optional<Kept> find(const QUrl& url) const;
   // The kept body, when it is whole: of its length, with its checksum.
   static std::optional<QByteArray> readBody(const Kept& kept);
@@ -68,6 +69,7 @@ class HttpCache {
   void forget(const QUrl& url);
 
  private:
+  bool folderIsOurs() const;
   QString fileFor(const QUrl& url) const;
   void trim(const QString& newest) const;
 

@@ -749,6 +749,43 @@ TEST_F(HttpCacheTest, A304ForAnotherAnswerDoesNotStandForTheKeptOne) {
   EXPECT_EQ(get().body, feed);
 }
 
+// A length line that claims more than the cache ever keeps is refused before anything is read:
+// a sparse file of that length costs nothing to make, and would be read whole on a 304.
+TEST(HttpCache, RefusesAKeptLengthPastItsBound) {
+  QTemporaryDir folder;
+  HttpCache cache(folder.path(), 4000);
+  const QUrl url(QStringLiteral("http://127.0.0.1/entries"));
+  cache.keep(url, "\"1\"", {}, QByteArray(1000, 'a'));
+  const QString path = onlyAnswerFile(folder.path());
+  ASSERT_FALSE(path.isEmpty());
+  QList<QByteArray> lines = testing::readFile(path).left(200).split('\n');
+  const qint64 claimed = 10'000'000'000;  // 10 GB
+  const QByteArray head =
+      lines.mid(0, 4).join('\n') + '\n' + QByteArray::number(claimed) + " 00000000\n";
+  ASSERT_TRUE(testing::writeFile(path, head));
+  QFile sparse(path);
+  ASSERT_TRUE(sparse.resize(head.size() + claimed));
+  EXPECT_FALSE(cache.find(url));
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+// A symbolic link planted in the cache folder's place: nothing is written through it, its target
+// keeps its mode, and the cache works without files.
+TEST(HttpCache, DoesNotGoThroughALinkInItsFolderPlace) {
+  QTemporaryDir scratch;
+  const QString target = scratch.filePath(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(target));
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0755), 0);
+  const QString folder = scratch.filePath(QStringLiteral("http"));
+  ASSERT_TRUE(QFile::link(target, folder));
+  HttpCache cache(folder);
+  const QUrl url(QStringLiteral("http://127.0.0.1/entries"));
+  cache.keep(url, "\"1\"", {}, "feed");
+  EXPECT_EQ(modeOf(target), "755");
+  EXPECT_TRUE(QDir(target).isEmpty());
+  EXPECT_FALSE(cache.find(url));
+}
+
 TEST(HttpCache, StaysWithinItsBound) {
   QTemporaryDir folder;
   HttpCache cache(folder.path(), 3000);
