@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,9 +95,22 @@ qint64 headSize(const QNetworkReply& reply) {
   return size;
 }
 
+// Whether `reply` is a redirection that cannot be followed, for want of a place to go: then it
+// is the final answer, with its own status.
+bool isRedirectionWithoutTarget(const QNetworkReply& reply) {
+  const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const bool redirection =
+      status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+  return redirection && reply.rawHeader("Location").trimmed().isEmpty();
+}
+
 // `body`: the whole body, as read while it arrived.
 HttpResult resultOf(QNetworkReply& reply, QByteArray body) {
   const QNetworkReply::NetworkError error = reply.error();
+  if (speaksHttp(reply.url()) && isRedirectionWithoutTarget(reply)) {
+    return HttpAnswer{reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                      std::move(body)};
+  }
   if (!answerFellThrough(error)) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (speaksHttp(reply.url()) && status.isValid()) {
@@ -163,8 +177,13 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
                        self.noteArrival();
                        self.readHead();
                      }));
-    QObject::connect(reply, &QNetworkReply::redirected, reply,
-                     on([](Exchange& self) { self.noteArrival(); }));
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [weak](const QUrl& target) {
+      const std::shared_ptr<Exchange> self = weak.lock();
+      if (!self) return;
+      self->noteArrival();
+      // As for the first request: HTTP servers only.
+      if (!speaksHttp(target)) self->interrupt(Kind::UnsupportedUrl);
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, on([](Exchange& self) {
                        self.noteArrival();
                        self.takeArrivedBytes();
@@ -172,12 +191,14 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      on([](Exchange& self) { self.noteArrival(); }));
 
+    // A coarse timer may fire up to 5 % early; a precise one fires at its time or after, and
+    // the clock makes sure of it.
     idleTimer_.setSingleShot(true);
-    idleTimer_.setInterval(idleTimeout);
+    idleTimer_.setTimerType(Qt::PreciseTimer);
+    idleTimeout_ = idleTimeout;
     // The timer dies with the exchange, so a plain pointer cannot outlive it.
-    QObject::connect(&idleTimer_, &QTimer::timeout, &idleTimer_,
-                     [this] { interrupt(Kind::TimedOut); });
-    idleTimer_.start();
+    QObject::connect(&idleTimer_, &QTimer::timeout, &idleTimer_, [this] { onIdleTimer(); });
+    noteArrival();
   }
 
   // Stops the request on our side: the reply is aborted and the exchange ends as `kind`.
@@ -193,7 +214,18 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
  private:
   // Some bytes came in: the line is alive.
   void noteArrival() {
-    if (!result_) idleTimer_.start();
+    if (result_) return;
+    lastSign_ = std::chrono::steady_clock::now();
+    idleTimer_.start(idleTimeout_);
+  }
+
+  void onIdleTimer() {
+    const auto silent = std::chrono::steady_clock::now() - lastSign_;
+    if (silent < idleTimeout_) {
+      idleTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(idleTimeout_ - silent));
+      return;
+    }
+    interrupt(Kind::TimedOut);
   }
 
   // The answer's head is in: the body it announces, and whether we take it at all. A body
@@ -289,6 +321,8 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   std::unique_ptr<AnswerBody> body_;  // of the answer whose head came last
   QPointer<QNetworkReply> reply_;
   QTimer idleTimer_;
+  std::chrono::milliseconds idleTimeout_{0};
+  std::chrono::steady_clock::time_point lastSign_;  // of life, last seen
   std::optional<Kind> interruptedAs_;
   bool result_ = false;  // whether the exchange has ended
   Completion complete_;
@@ -405,8 +439,9 @@ void HttpSession::setProxy(const QNetworkProxy& proxy) {
 Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeout) {
   const TaskHandle control = co_await currentTaskControl();
   if (control && control->isCancelled()) co_return failure(Kind::Cancelled);
-  // Qt would only say that the protocol "" is unknown.
-  if (!url.isValid() || url.isRelative()) co_return failure(Kind::UnsupportedUrl);
+  // The session asks HTTP servers only: Qt would also read local files (and say where in its
+  // failure) and data: addresses; for "" it would only say that the protocol is unknown.
+  if (!url.isValid() || !speaksHttp(url)) co_return failure(Kind::UnsupportedUrl);
   // Wanted for plain http: too, whose redirections may lead to https:.
   const std::optional<QSslConfiguration> tls = co_await trustedTlsConfiguration(certificateFile_);
   if (!tls) co_return failure(Kind::Cancelled);

@@ -87,18 +87,39 @@ TEST_F(HttpSessionTest, EveryStatusIsAnAnswerWithItsBody) {
   }
 }
 
-TEST_F(HttpSessionTest, NonHttpAnswersCarryNoStatus) {
+// The session asks HTTP servers only, so that no failure names a local path and no address
+// reads a local file: any other scheme is unsupported, also at the end of a redirection.
+TEST_F(HttpSessionTest, AsksHttpServersOnly) {
   QTemporaryDir dir;
   QFile file(dir.filePath("entries.json"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(R"({"entries":[]})");
   file.close();
+  const QString addresses[] = {
+      QStringLiteral("data:application/json,%7B%7D"),
+      QUrl::fromLocalFile(file.fileName()).toString(),
+      QUrl::fromLocalFile(dir.filePath("missing.json")).toString(),
+      QStringLiteral("ftp://127.0.0.1/entries"),
+  };
+  for (const QString& address : addresses) {
+    const HttpResult result = fetch(address);
+    EXPECT_TRUE(isFailure(result, Kind::UnsupportedUrl)) << address.toStdString();
+    if (const auto* failure = std::get_if<TransportFailure>(&result)) {
+      EXPECT_FALSE(failure->description.contains(dir.path())) << address.toStdString();
+    }
+    server_.setHandler(
+        [&](const ServedRequest&) { return ScriptedReply::redirectTo(address.toUtf8()); });
+    EXPECT_TRUE(isFailure(fetch(server_.url("/entries")), Kind::UnsupportedUrl))
+        << "redirected to " << address.toStdString();
+  }
+}
 
-  EXPECT_TRUE(isAnswer(fetch("data:application/json,%7B%7D"), -1, "{}"));
-  EXPECT_TRUE(
-      isAnswer(fetch(QUrl::fromLocalFile(file.fileName()).toString()), -1, R"({"entries":[]})"));
-  EXPECT_TRUE(std::holds_alternative<TransportFailure>(
-      fetch(QUrl::fromLocalFile(dir.filePath("missing.json")).toString())));
+// A redirection status without a place to go is the final answer: its status is the result.
+TEST_F(HttpSessionTest, ARedirectionWithoutALocationIsTheAnswer) {
+  for (const int status : {300, 301, 302, 303, 307, 308}) {
+    server_.setHandler([&](const ServedRequest&) { return ScriptedReply::withStatus(status); });
+    EXPECT_TRUE(isAnswer(fetch(server_.url("/entries")), status, {})) << status;
+  }
 }
 
 TEST_F(HttpSessionTest, FailsWithoutAnAnswer) {

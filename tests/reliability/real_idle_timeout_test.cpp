@@ -8,6 +8,8 @@
 #include "tests/reliability/refresh_probe.h"
 #include "tests/testkit/test_support.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace quillnest {
@@ -32,8 +34,13 @@ class RealIdleTimeoutTest : public ::testing::Test {
 
 TEST_F(RealIdleTimeoutTest, ServerThatNeverAnswersTimesOut) {
   LocalHttpServer server([](const ServedRequest&) { return ScriptedReply::silence(); });
+  QElapsedTimer sinceBefore;
+  sinceBefore.start();
   const testing::RefreshRun run = refreshFrom(server);
   ASSERT_TRUE(run.finished);
+  // Never before its time: the timer starts after this clock did, so a time-out that fired
+  // early (a coarse timer may, by 5 %) shows here.
+  EXPECT_GE(sinceBefore.elapsed(), 20'000);
   EXPECT_EQ(store_->error().value_or(QString()),
             testing::unreachableText(TransportFailure::Kind::TimedOut));
   EXPECT_EQ(run.messagesAssigned, 1);

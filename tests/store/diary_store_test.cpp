@@ -163,7 +163,7 @@ QString serveStatus(LocalHttpServer& server, int status) {
 
 QString closedPortAddress() { return QStringLiteral("http://127.0.0.1:%1").arg(closedPort()); }
 
-// A folder holding a file named "entries": loading it gives an answer with no HTTP status.
+// A folder holding a file named "entries".
 QString fileFeedFolder() {
   static QTemporaryDir folder;
   QFile file(QDir(folder.path()).filePath(QStringLiteral("entries")));
@@ -184,8 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return QStringLiteral("服务器返回 204"); }},
         FailureEnd{"Unauthorized", [](LocalHttpServer& s) { return serveStatus(s, 401); },
                    [] { return QStringLiteral("服务器返回 401"); }},
-        FailureEnd{"NoHttpStatus", [](LocalHttpServer&) { return fileFeedFolder(); },
-                   [] { return QStringLiteral("服务器返回 -1"); }},
+        // The session asks HTTP servers only: a local file is no answer.
+        FailureEnd{"LocalFile", [](LocalHttpServer&) { return fileFeedFolder(); },
+                   [] { return unreachableText(TransportFailure::Kind::UnsupportedUrl); }},
+        FailureEnd{"RedirectionWithoutALocation",
+                   [](LocalHttpServer& s) { return serveStatus(s, 302); },
+                   [] { return QStringLiteral("服务器返回 302"); }},
         FailureEnd{"Undecodable",
                    [](LocalHttpServer& s) {
                      s.setHandler([](const ServedRequest&) {
