@@ -169,10 +169,10 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     };
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      on([](Exchange& self) { self.onFinished(); }));
-    // Qt hands the size to its thread's side of the reply only once that is made, which the
-    // request's going out tells; the answer's head tells it again, for a redirection's.
-    QObject::connect(reply, &QNetworkReply::requestSent, reply,
-                     [reply] { reply->setReadBufferSize(kReadBufferSize); });
+    // Handed to Qt's thread right behind the request itself (Qt 6.4 tells it only a change of
+    // the size, once its side of the reply is made, which get() has just asked for), so that it
+    // holds before the first byte is read.
+    reply->setReadBufferSize(kReadBufferSize);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, on([](Exchange& self) {
                        self.noteArrival();
                        self.readHead();
@@ -232,7 +232,6 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   // announced as longer than the cap is refused before any of it is read.
   void readHead() {
     if (result_ || !reply_) return;
-    reply_->setReadBufferSize(kReadBufferSize);
     if (headSize(*reply_) > kLargestHead) {
       interrupt(Kind::AnswerTooLarge);
       return;

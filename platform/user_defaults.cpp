@@ -31,18 +31,28 @@ UserDefaults& UserDefaults::standard() {
   return *defaults;
 }
 
-UserDefaults::UserDefaults()
-    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QString::fromUtf16(kAppName),
-                                            QString::fromUtf16(kAppName))) {
-  // Only this user's own file counts: a key it lacks is absent, whatever /etc/xdg holds.
-  settings_->setFallbacksEnabled(false);
-}
+UserDefaults::UserDefaults() : settings_(open()) {}
 
-UserDefaults::UserDefaults(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+UserDefaults::UserDefaults(const QString& filePath) : filePath_(filePath), settings_(open()) {}
 
 UserDefaults::~UserDefaults() = default;
+
+std::unique_ptr<QSettings> UserDefaults::open() const {
+  if (!filePath_.isEmpty()) return std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
+  auto settings =
+      std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                  QString::fromUtf16(kAppName), QString::fromUtf16(kAppName));
+  // Only this user's own file counts: a key it lacks is absent, whatever /etc/xdg holds.
+  settings->setFallbacksEnabled(false);
+  return settings;
+}
+
+void UserDefaults::noteWrite() {
+  const bool saved = settings_->status() == QSettings::NoError;
+  if (saved == saved_) return;
+  saved_ = saved;
+  emit savedChanged();
+}
 
 std::optional<QString> UserDefaults::string(const QString& key) const {
   // Re-reads the file when another process or another store on it has written since.
@@ -50,15 +60,26 @@ std::optional<QString> UserDefaults::string(const QString& key) const {
   return textOf(settings_->value(key));
 }
 
+// QSettings keeps the first error it met for good: after one, the next write goes through a new
+// object on the same file (which still holds what was not written), so that it tells of its own
+// write alone.
+void UserDefaults::beginWrite() {
+  if (!saved_) settings_ = open();
+}
+
 void UserDefaults::setString(const QString& key, const QString& value) {
+  beginWrite();
   settings_->setValue(key, value);
   settings_->sync();
+  noteWrite();
   emit changed(key);
 }
 
 void UserDefaults::remove(const QString& key) {
+  beginWrite();
   settings_->remove(key);
   settings_->sync();
+  noteWrite();
   emit changed(key);
 }
 

@@ -31,18 +31,30 @@ class UserDefaults : public QObject {
 
   // The text stored under `key`, or nothing when no value is stored there.
   std::optional<QString> string(const QString& key) const;
-  // Stores `value` under `key` and writes the file before returning.
+  // Stores `value` under `key` and writes the file before returning. When the file cannot be
+  // written (its folder is not writable, a folder stands in its place, the disk is full), the
+  // value is still read back by this process, and saved() turns false.
   void setString(const QString& key, const QString& value);
   void remove(const QString& key);
+
+  // Whether the last write reached the file.
+  bool saved() const { return saved_; }
 
  signals:
   // After each write through this object, once the file holds it. Writes by other processes
   // or other objects on the same file are seen on the next read, not announced.
   void changed(const QString& key);
+  void savedChanged();
 
  private:
   UserDefaults();
+  std::unique_ptr<QSettings> open() const;
+  void beginWrite();
+  void noteWrite();
+
+  QString filePath_;  // empty: the standard file
   std::unique_ptr<QSettings> settings_;
+  bool saved_ = true;
 };
 
 }  // namespace quillnest

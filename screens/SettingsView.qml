@@ -151,6 +151,25 @@ SheetContent {
                                     }
                                 }
                             }
+                            // The address is used all the same, for this session only.
+                            FormRow {
+                                objectName: "apiBaseNotSavedRow"
+                                visible: !apiBase.saved
+
+                                Text {
+                                    objectName: "apiBaseNotSavedText"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: Styles.cellPadding
+                                    width: parent.width - 2 * Styles.cellPadding
+                                    text: "地址没能保存，只在这次使用"
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: Styles.caption
+                                    color: Styles.red
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
+                                }
+                            }
                         }
 
                         FormSection {

@@ -11,6 +11,7 @@ AppStorage::AppStorage(UserDefaults& defaults, QObject* parent)
   connect(defaults_, &UserDefaults::changed, this, [this](const QString& key) {
     if (key == key_) emit valueChanged();
   });
+  connect(defaults_, &UserDefaults::savedChanged, this, &AppStorage::savedChanged);
 }
 
 void AppStorage::setKey(const QString& key) {
@@ -37,5 +38,7 @@ void AppStorage::setValue(const QString& value) {
   if (key_.isEmpty()) return;
   defaults_->setString(key_, value);
 }
+
+bool AppStorage::saved() const { return defaults_->saved(); }
 
 }  // namespace quillnest

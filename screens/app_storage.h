@@ -2,7 +2,8 @@
 // A text bound to a key of the standard user defaults, for QML: `value` is the stored text, or
 // `builtInDefault` while nothing is stored under `key`. Writing `value` stores it at once (the
 // default is never written). Every write to the key through these defaults, by this storage or
-// another, is announced as a new value, so whatever shows it is redrawn.
+// another, is announced as a new value, so whatever shows it is redrawn; so is a write that
+// could not reach the settings file (`saved`).
 
 #include <QObject>
 #include <QString>
@@ -19,6 +20,9 @@ class AppStorage : public QObject {
   Q_PROPERTY(QString builtInDefault READ builtInDefault WRITE setBuiltInDefault NOTIFY
                  builtInDefaultChanged)
   Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
+  // Whether the last write reached the settings file. When it did not, the value is still what
+  // this process reads, for this session only.
+  Q_PROPERTY(bool saved READ saved NOTIFY savedChanged)
 
  public:
   explicit AppStorage(QObject* parent = nullptr);
@@ -34,10 +38,13 @@ class AppStorage : public QObject {
   QString value() const;
   void setValue(const QString& value);
 
+  bool saved() const;
+
  signals:
   void keyChanged();
   void builtInDefaultChanged();
   void valueChanged();
+  void savedChanged();
 
  private:
   UserDefaults* defaults_;

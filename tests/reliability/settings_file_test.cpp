@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,35 @@ TEST(SettingsFile, AWriteSurvivesSigkillRightAfterIt) {
     ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer was to be killed";
     EXPECT_EQ(UserDefaults(file.filePath()).string(kKey), std::optional(value));
   }
+}
+
+// A write that does not reach the file (a folder stands where the file should be, as a full
+// disk or a folder without write permission would have it) is told, and the value is still the
+// one this process reads; once the file can be written again, the next write is saved.
+TEST(SettingsFile, AWriteThatFailsIsToldAndTheValueStillServesThisProcess) {
+  testing::TemporarySettings file;
+  UserDefaults defaults(file.filePath());
+  defaults.setString(kKey, QStringLiteral("http://127.0.0.1:1/saved"));
+  ASSERT_TRUE(defaults.saved());
+  ASSERT_TRUE(QFile::remove(file.filePath()));
+  ASSERT_TRUE(QDir().mkdir(file.filePath()));
+  int told = 0;
+  QObject::connect(&defaults, &UserDefaults::savedChanged, [&] { ++told; });
+
+  defaults.setString(kKey, QStringLiteral("http://127.0.0.1:2/unsaved"));
+  EXPECT_FALSE(defaults.saved());
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(readApiBase(defaults), QStringLiteral("http://127.0.0.1:2/unsaved"));
+  defaults.setString(kKey, QStringLiteral("http://127.0.0.1:3/unsaved"));
+  EXPECT_FALSE(defaults.saved());
+  EXPECT_EQ(told, 1);
+
+  ASSERT_TRUE(QDir().rmdir(file.filePath()));
+  defaults.setString(kKey, QStringLiteral("http://127.0.0.1:4/saved"));
+  EXPECT_TRUE(defaults.saved());
+  EXPECT_EQ(told, 2);
+  QSettings later(file.filePath(), QSettings::IniFormat);
+  EXPECT_EQ(later.value(kKey).toString(), QStringLiteral("http://127.0.0.1:4/saved"));
 }
 
 struct DamagedFile {

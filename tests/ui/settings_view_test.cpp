@@ -10,9 +10,13 @@
 #include "store/diary_store.h"
 #include "tests/testkit/test_support.h"
 
+#include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 
 #include <optional>
@@ -75,6 +79,31 @@ TEST_F(SettingsViewTest, TheBuiltInDefaultIsShownButNeverWritten) {
   EXPECT_EQ(textOf(shown("apiBaseField")), defaultApiBase());
   closeSheet();
   EXPECT_EQ(storedApiBase(), "<absent>");
+}
+
+// A keystroke that cannot be saved (here a folder stands where the settings file should be, as
+// a full disk would have it) is still used for this session, and the sheet says under the
+// field that it was not saved; the next keystroke that is saved takes the words away.
+TEST_F(SettingsViewTest, AnAddressThatCannotBeSavedIsSaidSoUnderTheField) {
+  openSheet();
+  EXPECT_FALSE(isShown("apiBaseNotSavedRow"));
+  const QString file =
+      qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Quillnest/Quillnest.conf");
+  QFile::remove(file);
+  ASSERT_TRUE(QDir().mkpath(file));
+  focusFieldAndSelectAll();
+  screen().type(QStringLiteral("h"));
+  EXPECT_EQ(storedApiBase(), "h");
+  ASSERT_TRUE(isShown("apiBaseNotSavedRow"));
+  EXPECT_EQ(textOf(shown("apiBaseNotSavedText")), "地址没能保存，只在这次使用");
+  // In red, as the error row is, in the light appearance of the tests.
+  EXPECT_EQ(shown("apiBaseNotSavedText")->property("color").value<QColor>(), QColor("#FF3B30"));
+
+  ASSERT_TRUE(QDir().rmdir(file));
+  screen().type(QStringLiteral("t"));
+  EXPECT_FALSE(isShown("apiBaseNotSavedRow"));
+  EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QString::fromUtf16(kApiBaseKey)).toString(),
+            "ht");
 }
 
 TEST_F(SettingsViewTest, TheFieldTakesAddressesAsTheyAre) {
