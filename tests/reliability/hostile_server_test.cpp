@@ -360,8 +360,8 @@ TEST_F(HostileServerTest, AnEndlessBodyCostsTheCapAndNoMore) {
   rusage usage{};
   ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
   const qint64 peak = qint64(usage.ru_maxrss) * 1024;
-#if !defined(__SANITIZE_ADDRESS__)
-  // The sanitizers' own bookkeeping grows with what the program holds.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // The sanitizers' shadow memory grows with what the program holds.
   EXPECT_LT(peak, HttpSession::kDefaultLargestBody + kEndlessBodyMargin)
       << peak / (1024 * 1024) << " MiB";
 #endif
