@@ -13,13 +13,25 @@ namespace {
 
 constexpr char kInterface[] = "org.freedesktop.Application";
 constexpr char kNewWindowAction[] = "new-window";
-// Long enough for an instance that is busy starting up, short enough that a launcher's click
-// on a hung instance ends in a window of its own.
-constexpr int kForwardTimeoutMs = 10000;
+// Platform data of our own: when the asker gives up, in nanoseconds of the monotonic clock,
+// which every process of the machine shares. Other launchers send none.
+constexpr char kDeadlineKey[] = "quillnest-deadline";
+
+qint64 monotonicNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 ActivationRequest requestFrom(const QVariantMap& platformData) {
   return {platformData.value(QStringLiteral("activation-token")).toString(),
           platformData.value(QStringLiteral("desktop-startup-id")).toString()};
+}
+
+std::optional<qint64> deadlineIn(const QVariantMap& platformData) {
+  bool ok = false;
+  const qint64 deadline = platformData.value(QString::fromLatin1(kDeadlineKey)).toLongLong(&ok);
+  return ok ? std::optional<qint64>(deadline) : std::nullopt;
 }
 
 // org.freedesktop.Application as the desktop entry standard describes it. Every way in
@@ -29,12 +41,12 @@ class ApplicationObject : public QObject, protected QDBusContext {
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
  public:
-  ApplicationObject(DesktopActivation::Handler activate, QObject* parent)
-      : QObject(parent), activate_(std::move(activate)) {}
+  explicit ApplicationObject(DesktopActivation* activation)
+      : QObject(activation), activation_(activation) {}
 
  public slots:
   Q_SCRIPTABLE void Activate(const QVariantMap& platformData) {
-    activate_(requestFrom(platformData));
+    activation_->received(requestFrom(platformData), deadlineIn(platformData));
   }
 
   Q_SCRIPTABLE void Open(const QStringList&, const QVariantMap&) {
@@ -44,7 +56,7 @@ class ApplicationObject : public QObject, protected QDBusContext {
   Q_SCRIPTABLE void ActivateAction(const QString& name, const QVariantList&,
                                    const QVariantMap& platformData) {
     if (name == QLatin1String(kNewWindowAction)) {
-      activate_(requestFrom(platformData));
+      activation_->received(requestFrom(platformData), deadlineIn(platformData));
       return;
     }
     sendErrorReply(QDBusError::InvalidArgs,
@@ -52,7 +64,7 @@ class ApplicationObject : public QObject, protected QDBusContext {
   }
 
  private:
-  DesktopActivation::Handler activate_;
+  DesktopActivation* activation_;
 };
 
 }  // namespace
@@ -63,7 +75,16 @@ ActivationRequest ActivationRequest::fromEnvironment() {
 
 DesktopActivation::DesktopActivation(QDBusConnection bus, const QString& appId, Handler activate,
                                      QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), appId_(appId), activate_(std::move(activate)) {}
+    : QObject(parent), bus_(std::move(bus)), appId_(appId), activate_(std::move(activate)) {
+  burst_ = new QTimer(this);
+  burst_->setSingleShot(true);
+  burst_->setInterval(kBurst);
+  connect(burst_, &QTimer::timeout, this, [this] {
+    if (std::optional<ActivationRequest> request = std::exchange(merged_, std::nullopt)) {
+      serve(*request);
+    }
+  });
+}
 
 DesktopActivation::~DesktopActivation() {
   if (!registered_) return;
@@ -78,12 +99,29 @@ QString DesktopActivation::objectPath(const QString& appId) {
   return path;
 }
 
+void DesktopActivation::received(const ActivationRequest& request, std::optional<qint64> deadline) {
+  // Its asker has run alone by now: a window for it would be a second one for one launch.
+  if (deadline && monotonicNow() > *deadline) return;
+  if (burst_->isActive()) {
+    merged_ = request;  // the latest launcher's token is the one the user waits on
+    return;
+  }
+  // From the event loop, so that the asker has its answer before the window is made.
+  QTimer::singleShot(0, this, [this, request] { serve(request); });
+  burst_->start();
+}
+
+void DesktopActivation::serve(const ActivationRequest& request) {
+  burst_->start();
+  activate_(request);
+}
+
 DesktopActivation::Outcome DesktopActivation::claim(const ActivationRequest& request) {
   if (!bus_.isConnected() || bus_.interface() == nullptr) return Outcome::Alone;
 
   // The object is there before the name: a request that comes the moment the name is ours
   // finds it.
-  auto* object = new ApplicationObject(activate_, this);
+  auto* object = new ApplicationObject(this);
   if (!bus_.registerObject(objectPath(appId_), object, QDBusConnection::ExportScriptableSlots)) {
     return Outcome::Alone;
   }
@@ -103,12 +141,15 @@ DesktopActivation::Outcome DesktopActivation::claim(const ActivationRequest& req
   if (!request.startupId.isEmpty()) {
     platformData.insert(QStringLiteral("desktop-startup-id"), request.startupId);
   }
+  platformData.insert(QString::fromLatin1(kDeadlineKey),
+                      monotonicNow() + std::chrono::nanoseconds(kForwardTimeout).count());
   QDBusMessage activate = QDBusMessage::createMethodCall(
       appId_, objectPath(appId_), QString::fromLatin1(kInterface), QStringLiteral("Activate"));
   activate << platformData;
   // BlockWithGui: the events of this process go on meanwhile (the instance may be this very
   // process's bus peer in a test).
-  const QDBusMessage reply = bus_.call(activate, QDBus::BlockWithGui, kForwardTimeoutMs);
+  const QDBusMessage reply =
+      bus_.call(activate, QDBus::BlockWithGui, static_cast<int>(kForwardTimeout.count()));
   return reply.type() == QDBusMessage::ReplyMessage ? Outcome::Forwarded : Outcome::Alone;
 }
 

@@ -8,12 +8,20 @@
 //
 // The launcher's token travels with the request (the platform data "activation-token" and
 // "desktop-startup-id"), so that the compositor may give the new window the focus.
+//
+// Under abuse: a burst of activations opens one window at once and at most one more for all
+// that came in the following second; and a request carries the moment its asker gives up on it
+// ("quillnest-deadline", on the machine's monotonic clock), so that an instance that was frozen
+// meanwhile does not serve it afterwards, when the asker has run alone instead.
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace quillnest {
 
@@ -45,11 +53,24 @@ class DesktopActivation : public QObject {
   // The object path of the Application interface for `appId`.
   static QString objectPath(const QString& appId);
 
+  // How long a later start waits for the instance to take its request before it runs alone.
+  static constexpr std::chrono::milliseconds kForwardTimeout{3000};
+  // After a window opened for an activation, the activations of this long become one.
+  static constexpr std::chrono::milliseconds kBurst{1000};
+
+  // An activation that reached the instance: served now, merged into the next one, or dropped
+  // when its asker has given up on it. Public for the interface object; not for callers.
+  void received(const ActivationRequest& request, std::optional<qint64> deadline);
+
  private:
+  void serve(const ActivationRequest& request);
+
   QDBusConnection bus_;
   QString appId_;
   Handler activate_;
   bool registered_ = false;
+  QTimer* burst_;                            // a child: running while activations are merged
+  std::optional<ActivationRequest> merged_;  // the latest one that came meanwhile
 };
 
 }  // namespace quillnest

@@ -7,12 +7,17 @@
 #include "tests/testkit/test_support.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +52,7 @@ TEST_F(DesktopActivationTest, TheFirstClaimIsTheInstanceAndALaterOneHandsItsRequ
   const auto later = activation(connect());
   EXPECT_EQ(later->claim({QStringLiteral("token-1"), QStringLiteral("startup-1")}),
             DesktopActivation::Outcome::Forwarded);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !handled_.empty(); }, kWaitLimitMs));
   ASSERT_EQ(handled_.size(), 1u);
   EXPECT_EQ(handled_.front().activationToken, QStringLiteral("token-1"));
   EXPECT_EQ(handled_.front().startupId, QStringLiteral("startup-1"));
@@ -96,6 +102,7 @@ TEST_P(ApplicationInterfaceTest, AnswersAsTheDesktopEntrySpecificationSays) {
   } else {
     EXPECT_EQ(reply.errorName(), c.error);
   }
+  QTest::qWait(50);  // a window is opened from the event loop, once the caller has its answer
   EXPECT_EQ(static_cast<int>(handled_.size()), c.activations);
 }
 
@@ -123,6 +130,68 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  QStringLiteral("org.freedesktop.DBus.Error.NotSupported")}),
     [](const ::testing::TestParamInfo<CallCase>& info) { return info.param.name; });
+
+// A burst of activations (a launcher clicked over and over, or a program that calls Activate
+// in a loop) opens a window at once and one more for each second that more came in: never a
+// window per call. Each call is answered at once.
+TEST_F(DesktopActivationTest, ABurstOfActivationsOpensAFewWindows) {
+  const auto instance = activation(connect());
+  ASSERT_EQ(instance->claim({}), DesktopActivation::Outcome::Instance);
+  QDBusConnection caller = connect();
+  QElapsedTimer clock;
+  clock.start();
+  int answered = 0;
+  for (int call = 0; call < 100; ++call) {
+    QDBusMessage activate = QDBusMessage::createMethodCall(
+        kAppId, DesktopActivation::objectPath(kAppId),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+    activate << QVariantMap{{QStringLiteral("activation-token"), QString::number(call)}};
+    if (caller.call(activate, QDBus::BlockWithGui, 5000).type() == QDBusMessage::ReplyMessage) {
+      ++answered;
+    }
+    QTest::qWait(20);  // 100 calls in some 2 s
+  }
+  const qint64 burst = clock.elapsed();
+  QTest::qWait(static_cast<int>(DesktopActivation::kBurst.count()) + 200);
+  EXPECT_EQ(answered, 100);
+  const auto windows = static_cast<qint64>(handled_.size());
+  EXPECT_GE(windows, 1);
+  EXPECT_LE(windows, burst / DesktopActivation::kBurst.count() + 2) << "in " << burst << " ms";
+  // The last window is for the last launch: its token is the one the user waits on.
+  EXPECT_EQ(handled_.back().activationToken, QStringLiteral("99"));
+}
+
+// A later start that gives up on a frozen instance runs alone; when the instance thaws, it
+// does not serve the request that was given up on, so that one launch makes one window.
+TEST_F(DesktopActivationTest, ARequestGivenUpOnIsNotServedByAnInstanceThatThaws) {
+  QThread frozen;
+  frozen.start();
+  std::atomic<int> served{0};
+  auto instance = std::make_unique<DesktopActivation>(connect(), kAppId,
+                                                      [&](const ActivationRequest&) { ++served; });
+  instance->moveToThread(&frozen);
+  std::atomic<bool> thaw{false};
+  QMetaObject::invokeMethod(instance.get(), [&] {
+    ASSERT_EQ(instance->claim({}), DesktopActivation::Outcome::Instance);
+    while (!thaw) QThread::msleep(10);  // frozen, as a process that got SIGSTOP
+  });
+
+  // The instance owns the name once it is claimed; wait for that.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return connect().interface()->isServiceRegistered(kAppId).value(); }, kWaitLimitMs));
+  QElapsedTimer waited;
+  waited.start();
+  EXPECT_EQ(activation(connect())->claim({}), DesktopActivation::Outcome::Alone);
+  EXPECT_LT(waited.elapsed(), 2 * DesktopActivation::kForwardTimeout.count());
+  thaw = true;
+  QTest::qWait(500);
+  EXPECT_EQ(served.load(), 0);
+
+  QMetaObject::invokeMethod(
+      instance.get(), [&] { instance.reset(); }, Qt::BlockingQueuedConnection);
+  frozen.quit();
+  frozen.wait();
+}
 
 }  // namespace
 }  // namespace quillnest::testing
