@@ -45,9 +45,7 @@ class ApplicationObject : public QObject, protected QDBusContext {
       : QObject(activation), activation_(activation) {}
 
  public slots:
-  Q_SCRIPTABLE void Activate(const QVariantMap& platformData) {
-    activation_->received(requestFrom(platformData), deadlineIn(platformData));
-  }
+  Q_SCRIPTABLE void Activate(const QVariantMap& platformData) { take(platformData); }
 
   Q_SCRIPTABLE void Open(const QStringList&, const QVariantMap&) {
     sendErrorReply(QDBusError::NotSupported, QStringLiteral("Quillnest opens no files."));
@@ -56,7 +54,7 @@ class ApplicationObject : public QObject, protected QDBusContext {
   Q_SCRIPTABLE void ActivateAction(const QString& name, const QVariantList&,
                                    const QVariantMap& platformData) {
     if (name == QLatin1String(kNewWindowAction)) {
-      activation_->received(requestFrom(platformData), deadlineIn(platformData));
+      take(platformData);
       return;
     }
     sendErrorReply(QDBusError::InvalidArgs,
@@ -64,6 +62,14 @@ class ApplicationObject : public QObject, protected QDBusContext {
   }
 
  private:
+  // A request that came too late is refused, so that its asker, should it still wait, knows
+  // that it is to run alone.
+  void take(const QVariantMap& platformData) {
+    if (!activation_->received(requestFrom(platformData), deadlineIn(platformData))) {
+      sendErrorReply(QDBusError::TimedOut, QStringLiteral("The request came too late."));
+    }
+  }
+
   DesktopActivation* activation_;
 };
 
@@ -99,16 +105,18 @@ QString DesktopActivation::objectPath(const QString& appId) {
   return path;
 }
 
-void DesktopActivation::received(const ActivationRequest& request, std::optional<qint64> deadline) {
-  // Its asker has run alone by now: a window for it would be a second one for one launch.
-  if (deadline && monotonicNow() > *deadline) return;
+bool DesktopActivation::received(const ActivationRequest& request, std::optional<qint64> deadline) {
+  // Its asker has run alone, or is about to: a window for it would be a second one for one
+  // launch.
+  if (deadline && monotonicNow() > *deadline) return false;
   if (burst_->isActive()) {
     merged_ = request;  // the latest launcher's token is the one the user waits on
-    return;
+    return true;
   }
   // From the event loop, so that the asker has its answer before the window is made.
   QTimer::singleShot(0, this, [this, request] { serve(request); });
   burst_->start();
+  return true;
 }
 
 void DesktopActivation::serve(const ActivationRequest& request) {
@@ -141,8 +149,11 @@ DesktopActivation::Outcome DesktopActivation::claim(const ActivationRequest& req
   if (!request.startupId.isEmpty()) {
     platformData.insert(QStringLiteral("desktop-startup-id"), request.startupId);
   }
+  // A tenth before the asker gives up: the call's timer may fire up to 5 % early, and the
+  // instance's answer must reach the asker while it still waits. An instance that takes the
+  // request later refuses it, and the asker runs alone.
   platformData.insert(QString::fromLatin1(kDeadlineKey),
-                      monotonicNow() + std::chrono::nanoseconds(kForwardTimeout).count());
+                      monotonicNow() + std::chrono::nanoseconds(kForwardTimeout).count() * 9 / 10);
   QDBusMessage activate = QDBusMessage::createMethodCall(
       appId_, objectPath(appId_), QString::fromLatin1(kInterface), QStringLiteral("Activate"));
   activate << platformData;

@@ -58,9 +58,9 @@ class DesktopActivation : public QObject {
   // After a window opened for an activation, the activations of this long become one.
   static constexpr std::chrono::milliseconds kBurst{1000};
 
-  // An activation that reached the instance: served now, merged into the next one, or dropped
-  // when its asker has given up on it. Public for the interface object; not for callers.
-  void received(const ActivationRequest& request, std::optional<qint64> deadline);
+  // An activation that reached the instance: served now or merged into the next one; false,
+  // and dropped, when it came past its deadline. For the interface object; not for callers.
+  bool received(const ActivationRequest& request, std::optional<qint64> deadline);
 
  private:
   void serve(const ActivationRequest& request);

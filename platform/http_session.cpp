@@ -181,6 +181,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
       const std::shared_ptr<Exchange> self = weak.lock();
       if (!self) return;
       self->noteArrival();
+      self->body_.reset();  // the next answer's head makes the next body
       // As for the first request: HTTP servers only.
       if (!speaksHttp(target)) self->interrupt(Kind::UnsupportedUrl);
     });
@@ -228,24 +229,31 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     interrupt(Kind::TimedOut);
   }
 
-  // The answer's head is in: the body it announces, and whether we take it at all. A body
-  // announced as longer than the cap is refused before any of it is read.
+  // The answer's head is in: whether we take it at all. Its body is made from it as it comes.
   void readHead() {
     if (result_ || !reply_) return;
+    body_.reset();
     if (headSize(*reply_) > kLargestHead) {
       interrupt(Kind::AnswerTooLarge);
       return;
     }
-    const QVariant statusCode = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Qt drops every header line of a head larger than 256 KB and goes on with the body, which
     // it then has no length for: an HTTP answer without a single header line is that, or no
     // answer any server sends.
-    if (statusCode.isValid() && reply_->rawHeaderPairs().isEmpty()) {
+    if (reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+        reply_->rawHeaderPairs().isEmpty()) {
       interrupt(Kind::AnswerTooLarge);
-      return;
     }
-    const int status = statusCode.toInt();
-    if (!carriesABody(status)) return;
+  }
+
+  // The body that the head of the answer now at hand announces (after a redirection, the head
+  // is the next answer's). A body announced as longer than the cap is refused before any of it
+  // is read. Nothing when the head is refused.
+  std::unique_ptr<AnswerBody> bodyForHead() {
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!carriesABody(status)) {
+      return std::make_unique<AnswerBody>(AnswerBody::Encoding::Identity, -1, largestBody_);
+    }
     const std::optional<AnswerBody::Encoding> encoding =
         AnswerBody::encodingNamed(reply_->rawHeader("Content-Encoding"));
     // A chunked body's own framing overrides any length (RFC 9112, 6.3).
@@ -254,21 +262,21 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
                                              : announcedLength(*reply_);
     if (!encoding || !length) {
       interrupt(Kind::MalformedAnswer);
-      return;
+      return nullptr;
     }
     if (*encoding == AnswerBody::Encoding::Identity && *length > largestBody_) {
       interrupt(Kind::AnswerTooLarge);
-      return;
+      return nullptr;
     }
-    body_ = std::make_unique<AnswerBody>(*encoding, *length, largestBody_);
+    return std::make_unique<AnswerBody>(*encoding, *length, largestBody_);
   }
 
   // Moves what has arrived out of Qt's buffer into the body, decoded, one byte past the cap at
   // most: that byte tells that the body is too large, and nothing more is ever held.
   void takeArrivedBytes() {
     if (result_ || !reply_) return;
-    if (!body_)
-      body_ = std::make_unique<AnswerBody>(AnswerBody::Encoding::Identity, -1, largestBody_);
+    if (!body_) body_ = bodyForHead();
+    if (!body_) return;
     switch (body_->takeFrom(*reply_)) {
       case AnswerBody::State::Arriving: break;
       case AnswerBody::State::TooLarge: interrupt(Kind::AnswerTooLarge); break;

@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
             {QStringLiteral("new-window"), QVariant::fromValue(QVariantList{}), kNoPlatformData},
             1,
             {}},
+        // Past the moment its asker gives up (0 on the monotonic clock): refused.
+        CallCase{"ActivateTooLate",
+                 QStringLiteral("Activate"),
+                 {QVariantMap{{QStringLiteral("quillnest-deadline"), qint64(0)}}},
+                 0,
+                 QStringLiteral("org.freedesktop.DBus.Error.TimedOut")},
         CallCase{"UnknownAction",
                  QStringLiteral("ActivateAction"),
                  {QStringLiteral("quit"), QVariant::fromValue(QVariantList{}), kNoPlatformData},
