@@ -47,6 +47,11 @@ class AnswerBody {
 
   // Once the reply has finished: whether the body arrived whole (see above).
   bool whole() const;
+  // Whether whole() says so from the body itself: it had a length, or it was compressed. A body
+  // whose end only the close marks (chunked, or without a length) may have been cut.
+  bool provenWhole() const {
+    return whole() && (announced_ >= 0 || encoding_ != Encoding::Identity);
+  }
   // The decoded body; the object is spent.
   QByteArray take();
 

@@ -273,7 +273,7 @@ CachedRequest::CachedRequest(HttpCache* cache, QNetworkRequest& request)
   if (!modified.isEmpty()) request.setRawHeader("If-Modified-Since", modified);
 }
 
-HttpAnswer CachedRequest::settle(const QNetworkReply& reply, HttpAnswer answer) {
+HttpAnswer CachedRequest::settle(const QNetworkReply& reply, HttpAnswer answer, bool provenWhole) {
   if (!cache_) return answer;
   if (answer.status == 304 && kept_) {
     // A 304 that names another answer than the kept one (a server that changed its feed and
@@ -291,7 +291,7 @@ HttpAnswer CachedRequest::settle(const QNetworkReply& reply, HttpAnswer answer) 
     return answer;
   }
   if (answer.status == 200) {
-    if (mayKeep(reply, url_)) {
+    if (provenWhole && mayKeep(reply, url_)) {
       cache_->keep(url_, entityTagOf(reply.rawHeader("ETag")),
                    dateOf(reply.rawHeader("Last-Modified")), answer.body);
     } else {

@@ -88,8 +88,10 @@ class CachedRequest {
   CachedRequest(HttpCache* cache, QNetworkRequest& request);
 
   // The answer to hand on, once `reply` (to the request above) is complete: a 304 to a request
-  // that named a kept answer becomes that answer; a 200 is kept when it may be.
-  HttpAnswer settle(const QNetworkReply& reply, HttpAnswer answer);
+  // that named a kept answer becomes that answer; a 200 is kept when it may be, and only when
+  // `provenWhole`: its body was counted to its announced length or its compressed stream's end
+  // (a chunked body's own framing Qt keeps to itself, and takes a close for its end).
+  HttpAnswer settle(const QNetworkReply& reply, HttpAnswer answer, bool provenWhole = true);
 
   // Whether the server answered 304 for a kept answer whose body turned out not whole, or with
   // the ETag of another answer: the kept one was dropped, and only a request without

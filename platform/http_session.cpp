@@ -71,12 +71,12 @@ constexpr qint64 kLargestHead = 64 * 1024;
 // announce the length of the answer it stands for.
 bool carriesABody(int status) { return status >= 200 && status != 204 && status != 304; }
 
-// The Content-Length of `reply`: -1 when there is none, nothing when it is not a length. Qt
+// The Content-Length `value`: -1 when there is none, nothing when it is not a length. Qt
 // joins repeated headers with ", "; repeating the same length is allowed (RFC 9110, 8.6).
-std::optional<qint64> announcedLength(const QNetworkReply& reply) {
-  if (!reply.hasRawHeader("Content-Length")) return -1;
+std::optional<qint64> announcedLength(const std::optional<QByteArray>& value) {
+  if (!value) return -1;
   std::optional<qint64> length;
-  for (const QByteArray& item : reply.rawHeader("Content-Length").split(',')) {
+  for (const QByteArray& item : value->split(',')) {
     const QByteArray digits = item.trimmed();
     if (digits.isEmpty() || digits.size() > 18 ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -95,13 +95,15 @@ qint64 headSize(const QNetworkReply& reply) {
   return size;
 }
 
+bool isRedirection(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 // Whether `reply` is a redirection that cannot be followed, for want of a place to go: then it
 // is the final answer, with its own status.
 bool isRedirectionWithoutTarget(const QNetworkReply& reply) {
   const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const bool redirection =
-      status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-  return redirection && reply.rawHeader("Location").trimmed().isEmpty();
+  return isRedirection(status) && reply.rawHeader("Location").trimmed().isEmpty();
 }
 
 // `body`: the whole body, as read while it arrived.
@@ -182,6 +184,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
       if (!self) return;
       self->noteArrival();
       self->body_.reset();  // the next answer's head makes the next body
+      self->redirected_ = true;
       // As for the first request: HTTP servers only.
       if (!speaksHttp(target)) self->interrupt(Kind::UnsupportedUrl);
     });
@@ -251,15 +254,17 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   // is read. Nothing when the head is refused.
   std::unique_ptr<AnswerBody> bodyForHead() {
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!carriesABody(status)) {
+    if (!carriesABody(status) || (isRedirection(status) && !isRedirectionWithoutTarget(*reply_))) {
+      // Also a redirection's head, which Qt 6.4 may set again, from the old connection, while
+      // the next answer's body comes in (see FollowsRedirections): it does not describe it.
       return std::make_unique<AnswerBody>(AnswerBody::Encoding::Identity, -1, largestBody_);
     }
     const std::optional<AnswerBody::Encoding> encoding =
-        AnswerBody::encodingNamed(reply_->rawHeader("Content-Encoding"));
+        AnswerBody::encodingNamed(ownHeader("Content-Encoding").value_or(QByteArray()));
     // A chunked body's own framing overrides any length (RFC 9112, 6.3).
-    const std::optional<qint64> length = reply_->hasRawHeader("Transfer-Encoding")
+    const std::optional<qint64> length = ownHeader("Transfer-Encoding")
                                              ? std::optional<qint64>(-1)
-                                             : announcedLength(*reply_);
+                                             : announcedLength(ownHeader("Content-Length"));
     if (!encoding || !length) {
       interrupt(Kind::MalformedAnswer);
       return nullptr;
@@ -269,6 +274,18 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
       return nullptr;
     }
     return std::make_unique<AnswerBody>(*encoding, *length, largestBody_);
+  }
+
+  // The header `name` of the answer at hand, nothing when it has none. After a redirection,
+  // Qt 6.4 may take the head of the redirection once more from the old connection (see
+  // FollowsRedirections), and joins its values and the next answer's with ", ": the last one
+  // is the answer's own.
+  std::optional<QByteArray> ownHeader(const QByteArray& name) const {
+    if (!reply_->hasRawHeader(name)) return std::nullopt;
+    const QByteArray value = reply_->rawHeader(name);
+    if (!redirected_) return value;
+    const qsizetype comma = value.lastIndexOf(',');
+    return comma < 0 ? value : value.mid(comma + 1).trimmed();
   }
 
   // Moves what has arrived out of Qt's buffer into the body, decoded, one byte past the cap at
@@ -301,9 +318,10 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
       finish(failure(Kind::ConnectionLost));
       return;
     }
+    const bool provenWhole = body_->provenWhole();
     HttpResult result = resultOf(*reply_, body_->take());
     if (auto* answer = std::get_if<HttpAnswer>(&result)) {
-      *answer = cached_->settle(*reply_, std::move(*answer));
+      *answer = cached_->settle(*reply_, std::move(*answer), provenWhole);
     }
     finish(std::move(result));
   }
@@ -326,6 +344,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   const qint64 largestBody_;
   const std::shared_ptr<CachedRequest> cached_;
   std::unique_ptr<AnswerBody> body_;  // of the answer whose head came last
+  bool redirected_ = false;
   QPointer<QNetworkReply> reply_;
   QTimer idleTimer_;
   std::chrono::milliseconds idleTimeout_{0};

@@ -714,6 +714,32 @@ INSTANTIATE_TEST_SUITE_P(
                                               qCompress(kWholeFeed).mid(4).chopped(4)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A chunked answer's end is only Qt's word, which takes a close of the connection for it (under
+// load even in the middle of a chunk): such an answer is used, but not kept.
+TEST(HttpCache, KeepsNoAnswerWhoseEndOnlyTheCloseMarks) {
+  const QByteArray chunked = "HTTP/1.1 200 OK\r\nETag: \"c\"\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const QByteArray answers[] = {
+      chunked + "e\r\n" + R"({"entries":[]})" + "\r\n0\r\n\r\n",
+      chunked + "20\r\n" + R"({"entries":[]})",  // cut in its chunk
+      "HTTP/1.1 200 OK\r\nETag: \"c\"\r\nConnection: close\r\n\r\n" +
+          QByteArray(R"({"entries":[]})"),
+  };
+  for (const QByteArray& raw : answers) {
+    LocalHttpServer server([&](const ServedRequest&) {
+      ScriptedReply reply;
+      reply.raw = raw;
+      return reply;
+    });
+    QTemporaryDir folder;
+    HttpCache cache(folder.filePath(QStringLiteral("http")));
+    HttpSession session;
+    session.useCache(&cache);
+    const QUrl url(server.url(QStringLiteral("/entries")));
+    ASSERT_TRUE(testing::runToEnd(session.get(url, std::chrono::seconds(10))));
+    EXPECT_FALSE(cache.find(url)) << raw.toStdString();
+  }
+}
+
 // A 304 that names another answer than the one kept is not taken for it: the session asks once
 // more, without validators, and gets the server's feed.
 TEST_F(HttpCacheTest, A304ForAnotherAnswerDoesNotStandForTheKeptOne) {

@@ -145,7 +145,6 @@ TEST_F(HttpSessionTest, BrokenAnswersFail) {
       "HTTP/1.1 abc\r\n\r\n",
       "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nshort",
       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 10\r\n\r\n0123456789",
-      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab",
       "HTTP/1.1 200 OK\r\nContent-Length: 5, 6\r\n\r\nabcde",
       "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\nContent-Length: 5\r\n\r\nabcde",
   };
