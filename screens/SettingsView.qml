@@ -166,7 +166,8 @@ SheetContent {
                                     wrapMode: Text.Wrap
                                     font.pixelSize: Styles.caption
                                     color: Styles.red
-                                    Accessible.role: Accessible.StaticText
+                                    // Heard as it appears, as the error row is.
+                                    Accessible.role: Accessible.Notification
                                     Accessible.name: text
                                 }
                             }
