@@ -133,8 +133,7 @@ HttpResult fetch(HttpSession& session, const QUrl& url) {
     out.emplace(co_await std::move(request));
     ++count;
   };
-  TaskHandle handle =
-      run(session.get(url, std::chrono::milliseconds(300)), result, ends).start();
+  TaskHandle handle = run(session.get(url, std::chrono::milliseconds(300)), result, ends).start();
   if (!handle->isFinished()) {
     QEventLoop loop;
     QTimer limit;
