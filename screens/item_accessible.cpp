@@ -1,5 +1,6 @@
 #include "screens/item_accessible.h"
 
+#include "screens/reader_events.h"
 #include "screens/reading_order.h"
 #include "screens/row_list.h"
 #include "screens/text_accessible.h"
@@ -15,6 +16,7 @@ namespace {
 void installAccessibles() {
   useTextAccessibles();
   useReadingOrderForStacks();
+  useReaderEventFilter();
 }
 Q_COREAPP_STARTUP_FUNCTION(installAccessibles)
 

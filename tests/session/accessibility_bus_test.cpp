@@ -129,6 +129,56 @@ TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 4; }, kWaitLimitMs));
 }
 
+// What a reader hears of the notifications while the sheet is up and as it goes: a failed test
+// once, from the sheet (not again from the banner behind it), and nothing as the sheet's rows
+// go with it (Qt Quick shows an item for an instant as a Loader lets it go, and a reader spoke
+// it, empty: "通知").
+TEST_F(AccessibilityBusTest, NotificationsAreHeardOnceAndNeverEmpty) {
+  ASSERT_TRUE(reader_->listen(QStringLiteral("object:state-changed:showing")));
+  ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
+    return findNode(root, QStringLiteral("heading"), QStringLiteral("1月4日 星期四")) != nullptr;
+  }));
+  ASSERT_TRUE(waitForRefreshToEnd());
+  ASSERT_TRUE(reader_->doAction(
+      findNode(tree(), QStringLiteral("push button"), QStringLiteral("设置"))->object,
+      QStringLiteral("Press")));
+  ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
+    return findNode(root, QStringLiteral("push button"), QStringLiteral("测试连接")) != nullptr;
+  }));
+  // What the sheet's opening sent has come.
+  QTest::qWait(300);
+  reply_ = ScriptedReply::withStatus(503);
+  reader_->clearEvents();
+  ASSERT_TRUE(reader_->doAction(
+      findNode(tree(), QStringLiteral("push button"), QStringLiteral("测试连接"))->object,
+      QStringLiteral("Press")));
+  const auto heard = [&] {
+    QStringList notifications;
+    for (const AtspiEvent& event : reader_->events()) {
+      if (event.heard.startsWith(QStringLiteral("notification"))) notifications.append(event.heard);
+    }
+    return notifications;
+  };
+  (void)QTest::qWaitFor(
+      [&] { return heard().contains(QStringLiteral("notification 服务器返回 503")); },
+      kWaitLimitMs);
+  QTest::qWait(300);
+  EXPECT_EQ(heard().join(u'\n').toStdString(), "notification 服务器返回 503");
+
+  reader_->clearEvents();
+  ASSERT_TRUE(reader_->doAction(
+      findNode(tree(), QStringLiteral("push button"), QStringLiteral("完成"))->object,
+      QStringLiteral("Press")));
+  ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
+    const AtspiNode* refresh =
+        findNode(root, QStringLiteral("push button"), QStringLiteral("刷新"));
+    return refresh != nullptr && !refresh->states.contains(QStringLiteral("disabled")) &&
+           findNode(root, QStringLiteral("dialog"), QStringLiteral("设置")) == nullptr;
+  })) << render(tree()).toStdString();
+  QTest::qWait(300);
+  EXPECT_EQ(heard().join(u'\n').toStdString(), "");
+}
+
 // A diary longer than the window: the view builds only the rows near the screen, but a reader
 // counts every row, and hears where each stands among them, as Orca does: the list's children
 // with the list item role, and a row's index among its parent's children.

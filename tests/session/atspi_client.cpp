@@ -155,7 +155,10 @@ int AtspiClient::indexInParent(const AtspiObject& object) const {
 
 QString AtspiClient::roleName(const AtspiObject& object) const {
   const QDBusMessage reply = call(object, kAccessible, QStringLiteral("GetRoleName"));
-  return reply.arguments().isEmpty() ? QString() : reply.arguments().constFirst().toString();
+  const QString role =
+      reply.arguments().isEmpty() ? QString() : reply.arguments().constFirst().toString();
+  roles_.try_emplace(object.service + object.path, role);
+  return role;
 }
 
 namespace {
@@ -266,6 +269,11 @@ void AtspiClient::onEvent(const QDBusMessage& message) {
       message.member() + u':' + (arguments.isEmpty() ? QString() : arguments.at(0).toString());
   if (arguments.size() > 1) event.detail = arguments.at(1).toInt();
   event.source = {message.service(), message.path()};
+  if (event.kind == QStringLiteral("StateChanged:showing") && event.detail == 1) {
+    const auto known = roles_.find(event.source.service + event.source.path);
+    const QString role = known != roles_.end() ? known->second : roleName(event.source);
+    event.heard = role + u' ' + name(event.source);
+  }
   events_.push_back(std::move(event));
 }
 

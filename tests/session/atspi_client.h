@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,10 @@ struct AtspiEvent {
   QString kind;  // "StateChanged:showing", "PropertyChange:accessible-name", "Focus:"...
   int detail = 0;
   AtspiObject source;
+  // Of an object that came to show: its role and name as a reader has them when the event
+  // comes, which is when it speaks a notification. Like Orca's AT-SPI library, the client
+  // keeps the role it first read of an object.
+  QString heard;
 };
 
 class AtspiClient : public QObject {
@@ -112,6 +117,7 @@ class AtspiClient : public QObject {
   QVariant property(const AtspiObject& object, const QString& interface, const QString& name) const;
 
   QString connectionName_;
+  mutable std::map<QString, QString> roles_;  // by object: the role first read
   QDBusConnection bus_;
   std::vector<AtspiEvent> events_;
 };
