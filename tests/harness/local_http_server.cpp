@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -143,6 +145,7 @@ class Connection : public QObject {
     }
     pending_ = render(reply);
     budget_ = reply.closeAfterBytes;
+    reset_ = reply.reset;
     closeAtEnd_ = clientCloses || !reply.raw.isEmpty() || reply.closeAfterBytes >= 0 ||
                   sameName(headerIn(reply.headers, "Connection"), "close");
     pieceSize_ = reply.pieceSize > 0 ? reply.pieceSize : pending_.size();
@@ -179,6 +182,15 @@ class Connection : public QObject {
   }
 
   void endReply() {
+    if (reset_) {
+      socket_->flush();
+      // No lingering: closing the descriptor then sends a reset.
+      const linger noLinger{1, 0};
+      ::setsockopt(static_cast<int>(socket_->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger,
+                   sizeof noLinger);
+      socket_->abort();
+      return;
+    }
     if (closeAtEnd_) {
       socket_->disconnectFromHost();  // after what is written has gone out
       return;
@@ -197,6 +209,7 @@ class Connection : public QObject {
   qsizetype pieceSize_ = 0;
   std::chrono::milliseconds pieceInterval_{0};
   bool closeAtEnd_ = false;
+  bool reset_ = false;
   QTimer pieceTimer_;
   std::function<QByteArray()> stream_;
 };

@@ -47,6 +47,9 @@ struct ScriptedReply {
   bool neverAnswer = false;
   // Close the connection after this many bytes of the reply have gone out (-1: never).
   qsizetype closeAfterBytes = -1;
+  // End the connection with a reset (RST) rather than a close, once what was to go out is in
+  // the system's hands.
+  bool reset = false;
   // The whole answer, status line and headers included, made as it is sent: asked for its
   // next bytes whenever what it gave has nearly gone out, and empty at the end, when the
   // connection is closed. When set, it is all that is sent.

@@ -161,6 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   QByteArray::number(kFeed.size()) + "\r\n\r\n" + kHalfFeed);
                      },
                      {unreachableText(Kind::ConnectionLost)}},
+        Misbehaviour{"ResetsInTheMiddleOfTheBody",
+                     [](const ServedRequest&) {
+                       ScriptedReply reply = ScriptedReply::ok(kFeed);
+                       reply.closeAfterBytes = 100;
+                       reply.reset = true;
+                       return reply;
+                     },
+                     {unreachableText(Kind::ConnectionLost)}},
         // The feed whole, but not all that was announced: the close is no end of the body.
         Misbehaviour{"AnnouncesMoreThanItSendsAndCloses",
                      [](const ServedRequest&) {
