@@ -32,7 +32,7 @@ DiaryTextList copyList(TextArena& arena, const std::vector<std::string>& items) 
 DiaryTextList copyList(TextArena& arena, const DiaryTextList& items) {
   std::vector<DiaryText> texts;
   texts.reserve(items.size());
-  for (DiaryText item : items) texts.push_back(arena.copyText(item.utf8(), item.form()));
+  for (DiaryText item : items) texts.push_back(arena.copyText(item));
   return DiaryTextList(arena.copyList(texts));
 }
 
@@ -90,7 +90,7 @@ DiaryEntry DiaryEntry::withOwnStorage() const {
                             f.date.size() + f.title.size() + f.body.size() + bytesOf(f.done) +
                             bytesOf(f.problems);
   auto arena = std::make_shared<TextArena>(bytes);
-  const auto copy = [&arena](DiaryText text) { return arena->copyText(text.utf8(), text.form()); };
+  const auto copy = [&arena](DiaryText text) { return arena->copyText(text); };
   return DiaryEntry(arena, copy(f.id), copy(f.author), copy(f.date), copy(f.title),
                     copyList(*arena, f.done), copyList(*arena, f.problems), copy(f.body));
 }

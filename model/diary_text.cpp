@@ -26,15 +26,20 @@ std::string toNfc(std::string_view utf8) {
 }  // namespace
 
 int DiaryText::compareSlow(DiaryText a, DiaryText b) {
-  std::string leftNfc, rightNfc;
   std::string_view left = a.utf8(), right = b.utf8();
-  if (a.form_ != TextForm::Nfc) left = leftNfc = toNfc(left);
-  if (b.form_ != TextForm::Nfc) right = rightNfc = toNfc(right);
+  // Equal bytes are equal texts: no form needs deciding for them.
+  const int bytes = left.compare(right);
+  if (bytes == 0) return 0;
+  const bool leftNfc = a.form() == TextForm::Nfc, rightNfc = b.form() == TextForm::Nfc;
+  if (leftNfc && rightNfc) return bytes;
+  std::string leftCopy, rightCopy;
+  if (!leftNfc) left = leftCopy = toNfc(left);
+  if (!rightNfc) right = rightCopy = toNfc(right);
   return left.compare(right);
 }
 
 std::size_t DiaryText::hash() const {
-  if (form_ == TextForm::Nfc) return std::hash<std::string_view>{}(utf8());
+  if (form() == TextForm::Nfc) return std::hash<std::string_view>{}(utf8());
   return std::hash<std::string>{}(toNfc(utf8()));
 }
 

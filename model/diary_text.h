@@ -7,6 +7,11 @@
 // code-point order, so texts already in NFC (ASCII in particular, which is the common case for
 // days and handles) compare with memcmp; only the rare other texts are normalised, and only
 // when compared.
+//
+// The form may also be left undecided, as decoding leaves most texts: it is then found when
+// a comparison or a hash needs it, and never for texts whose bytes are equal (equal bytes are
+// equal texts, whatever their form). A text's form is a property of its bytes, so deciding it
+// late changes no answer.
 
 #include <QString>
 
@@ -30,20 +35,42 @@ class DiaryText {
  public:
   constexpr DiaryText() = default;
   constexpr DiaryText(const char* data, std::uint32_t size, TextForm form)
-      : data_(data), size_(size), form_(form) {}
+      : data_(data), size_(size), state_(form == TextForm::Nfc ? kNfc : kOther) {}
+  // A text whose form is found when it is first needed.
+  static constexpr DiaryText withFormUndecided(const char* data, std::uint32_t size) {
+    DiaryText text(data, size, TextForm::Nfc);
+    text.state_ = kUndecided;
+    return text;
+  }
 
   std::string_view utf8() const { return {data_, size_}; }
   std::size_t size() const { return size_; }
   bool isEmpty() const { return size_ == 0; }
-  TextForm form() const { return form_; }
+  // Decided now when it was left undecided (a pass over the bytes, not kept).
+  TextForm form() const {
+    if (state_ == kUndecided) return classifyText(utf8());
+    return state_ == kNfc ? TextForm::Nfc : TextForm::Other;
+  }
+  bool formDecided() const { return state_ != kUndecided; }
+  // The same text, with what is known of it, at a copy of its bytes.
+  DiaryText relocatedTo(const char* copy) const {
+    DiaryText text = *this;
+    text.data_ = copy;
+    return text;
+  }
   QString toQString() const { return QString::fromUtf8(data_, static_cast<qsizetype>(size_)); }
 
-  friend bool operator==(DiaryText a, DiaryText b) { return compare(a, b) == 0; }
+  friend bool operator==(DiaryText a, DiaryText b) {
+    if (a.utf8() == b.utf8()) return true;
+    if (a.state_ == kNfc && b.state_ == kNfc) [[likely]]
+      return false;
+    return compareSlow(a, b) == 0;
+  }
   friend std::strong_ordering operator<=>(DiaryText a, DiaryText b) { return compare(a, b) <=> 0; }
 
   // Negative, zero or positive, as Unicode code-point order of the NFC forms.
   static int compare(DiaryText a, DiaryText b) {
-    if (a.form_ == TextForm::Nfc && b.form_ == TextForm::Nfc) [[likely]] {
+    if (a.state_ == kNfc && b.state_ == kNfc) [[likely]] {
       return a.utf8().compare(b.utf8());
     }
     return compareSlow(a, b);
@@ -53,11 +80,13 @@ class DiaryText {
   std::size_t hash() const;
 
  private:
+  enum State : std::uint8_t { kNfc, kOther, kUndecided };
+
   static int compareSlow(DiaryText a, DiaryText b);
 
   const char* data_ = "";
   std::uint32_t size_ = 0;
-  TextForm form_ = TextForm::Nfc;
+  State state_ = kNfc;
 };
 
 }  // namespace quillnest

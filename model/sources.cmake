@@ -6,7 +6,6 @@ set(QUILLNEST_MODEL_SOURCES
   json/text_arena.cpp
   feed_decoder.cpp
   json/feed_walk.cpp
-  json/json_escapes.cpp
   json/distinct_texts.cpp
   json/text_interner.cpp
   json/text_classification.cpp

@@ -2,7 +2,6 @@
 
 #include "model/diary_text.h"
 #include "model/json/entry_members.h"
-#include "model/json/json_escapes.h"
 #include "model/json/text_classification.h"
 #include "model/json/text_interner.h"
 
@@ -141,7 +140,7 @@ bool isJsonNumber(std::string_view token) {
 }
 
 // Reads an ignored value through, checking it as the thorough decoder would.
-bool check(Value& value, const char* body, int depth) {
+bool check(Value& value, int depth) {
   ondemand::json_type type;
   if (value.type().get(type) != simdjson::SUCCESS) return false;
   switch (type) {
@@ -152,7 +151,7 @@ bool check(Value& value, const char* body, int depth) {
         if (member.error() != simdjson::SUCCESS) return false;
         Field& field = member.value_unsafe();
         if (escapedName(field, [](std::string_view) { return kOther; }) == kUndecodable ||
-            !check(field.value(), body, depth + 1)) {
+            !check(field.value(), depth + 1)) {
           return false;
         }
       }
@@ -162,17 +161,17 @@ bool check(Value& value, const char* body, int depth) {
       ondemand::array array;
       if (depth >= kDeepest || value.get_array().get(array) != simdjson::SUCCESS) return false;
       for (auto item : array) {
-        if (item.error() != simdjson::SUCCESS || !check(item.value_unsafe(), body, depth + 1)) {
+        if (item.error() != simdjson::SUCCESS || !check(item.value_unsafe(), depth + 1)) {
           return false;
         }
       }
       return true;
     }
     case ondemand::json_type::string: {
-      const std::optional<RawString> raw = rawString(value, body);
-      ondemand::raw_json_string consumed;
-      return raw && escapesAreValid({body + raw->offset, raw->length}) &&
-             value.get_raw_json_string().get(consumed) == simdjson::SUCCESS;
+      // Unescaped (into the parser's own buffer) to check its escapes, as the thorough
+      // decoder's parse does with the same code.
+      std::string_view text;
+      return value.get_string().get(text) == simdjson::SUCCESS;
     }
     // Left unread: the iteration steps over it.
     case ondemand::json_type::number: return isJsonNumber(value.raw_json_token());
@@ -201,25 +200,17 @@ bool readUpdated(Value& value, std::optional<std::string>& out) {
   return true;
 }
 
-// One walk over one body, which the arena keeps and nothing else refers to yet. Texts stay
-// where they are; escapes are undone there as their texts are read, and put back should the
-// walk give up.
+// One walk over one body, which the arena keeps. Texts without escapes stay where they are;
+// those with escapes are unescaped into the arena. The body is only read.
 class FeedWalk {
  public:
-  FeedWalk(std::span<char> body, std::shared_ptr<TextArena> arena)
+  FeedWalk(std::span<const char> body, std::shared_ptr<TextArena> arena)
       : body_(body), arena_(std::move(arena)), interner_(*arena_) {}
 
   std::optional<DiaryResponse> run() {
-    std::optional<DiaryResponse> response = walk();
-    // The thorough decoder must read the body as it came.
-    if (!response) unescaper_.restore();
-    return response;
-  }
-
- private:
-  std::optional<DiaryResponse> walk() {
     // Kept between feeds: its index of the tokens (four bytes each) is then already in memory.
     thread_local ondemand::parser parser;
+    parser_ = &parser;
     ondemand::document document;
     if (parser.iterate(body_.data(), body_.size(), body_.size() + simdjson::SIMDJSON_PADDING)
             .get(document) != simdjson::SUCCESS) {
@@ -242,7 +233,7 @@ class FeedWalk {
       } else if (name == kUpdated && !sawUpdated) {
         sawUpdated = true;
         if (!readUpdated(value, response.updated)) return std::nullopt;
-      } else if (name == kUndecodable || !check(value, body_.data(), 1)) {
+      } else if (name == kUndecodable || !check(value, 1)) {
         return std::nullopt;
       }
     }
@@ -253,6 +244,7 @@ class FeedWalk {
     return response;
   }
 
+ private:
   bool readEntries(Value& value, std::vector<DiaryEntry>& out) {
     ondemand::array array;
     if (value.get_array().get(array) != simdjson::SUCCESS) return false;
@@ -284,7 +276,7 @@ class FeedWalk {
                           : index == kProblems ? readList(memberValue, problems)
                                                : readText(memberValue, texts[index]);
         if (!read) return false;
-      } else if (!check(memberValue, body_.data(), 2)) {
+      } else if (!check(memberValue, 2)) {
         return false;
       }
     }
@@ -307,49 +299,61 @@ class FeedWalk {
     return true;
   }
 
-  // The text stays where it is; one with escapes has them undone there.
+  // A text without escapes stays where it is; one with escapes is unescaped into the arena.
+  // Either way its form is left for when it is compared or hashed.
   bool readText(Value& value, DiaryText& out) {
     const std::optional<RawString> raw = rawString(value, body_.data());
     if (!raw || raw->length > std::numeric_limits<std::uint32_t>::max()) return false;
-    char* start = body_.data() + raw->offset;
+    const char* start = body_.data() + raw->offset;
+    ondemand::raw_json_string consumed;
+    if (value.get_raw_json_string().get(consumed) != simdjson::SUCCESS) return false;
     // The indexer has checked the UTF-8, and that no control character is left unescaped.
     // At least the closing quote and the body's padding follow the string.
-    JsonStringScan scan = scanPaddedJsonString({start, raw->length});
-    std::size_t length = raw->length;
-    ondemand::raw_json_string consumed;
-    if (scan.escaped && !escapesAreValid({start, length})) return false;
-    if (value.get_raw_json_string().get(consumed) != simdjson::SUCCESS) return false;
-    if (scan.escaped) {
-      length = unescaper_.unescape(start, length);
-      scan.form = classifyText({start, length});
+    if (!jsonStringHasEscapes({start, raw->length})) [[likely]] {
+      out = DiaryText::withFormUndecided(start, static_cast<std::uint32_t>(raw->length));
+      return true;
     }
-    out = DiaryText(start, static_cast<std::uint32_t>(length), scan.form);
+    // simdjson's own unescaping, which also checks the escapes, as in the thorough decoder's
+    // parse. It writes whole blocks, so it may write up to its padding past the text.
+    const std::optional<DiaryText> text = arena_->writeText(
+        raw->length, simdjson::SIMDJSON_PADDING + 1, [&](char* room) -> std::optional<std::size_t> {
+          auto* end = reinterpret_cast<std::uint8_t*>(room);
+          if (parser_->unescape(consumed, end).error() != simdjson::SUCCESS) return std::nullopt;
+          return static_cast<std::size_t>(reinterpret_cast<char*>(end) - room);
+        });
+    if (!text) return false;
+    out = *text;
     return true;
   }
 
-  std::span<char> body_;
+  std::span<const char> body_;
   std::shared_ptr<TextArena> arena_;
   TextInterner interner_;
+  ondemand::parser* parser_ = nullptr;
   std::vector<DiaryText> items_;  // scratch for one list
-  InPlaceUnescaper unescaper_;
 };
 
 }  // namespace
 
-std::optional<DiaryResponse> walkFeed(std::span<char> body, std::shared_ptr<TextArena> arena) {
+std::optional<DiaryResponse> walkFeed(std::span<const char> body,
+                                      std::shared_ptr<TextArena> arena) {
   return FeedWalk(body, std::move(arena)).run();
 }
 
 WalkableBody prepareForWalk(QByteArray body) {
   const qsizetype size = body.size();
-  // The parser reads a little past the end; zeros there can never be taken for JSON. Growing a
-  // large buffer in place moves no bytes.
-  body.resize(size + static_cast<qsizetype>(simdjson::SIMDJSON_PADDING));
-  std::memset(body.data() + size, 0, simdjson::SIMDJSON_PADDING);
+  constexpr auto kPadding = static_cast<qsizetype>(simdjson::SIMDJSON_PADDING);
+  // (data_ptr() gives the room without detaching a shared body, as data() would.)
+  if (body.data_ptr().freeSpaceAtEnd() < kPadding) {
+    body.reserve(size + kPadding);
+    // Ours alone now: zeros can never be taken for JSON.
+    std::memset(body.data() + size, 0, simdjson::SIMDJSON_PADDING);
+  }
   // Most texts stay where they are in the body; the entries' fields and lists take about an
   // eighth of its size.
   auto arena = std::make_shared<TextArena>(static_cast<std::size_t>(size) / 8);
-  const std::span<char> json = arena->keep(std::move(body)).first(static_cast<std::size_t>(size));
+  const std::span<const char> json =
+      arena->keep(std::move(body)).first(static_cast<std::size_t>(size));
   return WalkableBody{std::move(arena), json};
 }
 

@@ -11,7 +11,7 @@ constexpr std::size_t kMinimumBlock = 16 * 1024;
 }  // namespace
 
 void TextArena::addBlock(std::size_t size) {
-  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size + kReadableAfter));
   next_ = blocks_.back().get();
   left_ = size;
   reserved_ += size;
@@ -43,6 +43,13 @@ DiaryText TextArena::copyText(std::string_view utf8, TextForm form) {
   return DiaryText(bytes, static_cast<std::uint32_t>(utf8.size()), form);
 }
 
+DiaryText TextArena::copyText(DiaryText text) {
+  if (text.isEmpty()) return text.relocatedTo("");
+  auto* bytes = static_cast<char*>(allocate(text.size(), 1));
+  std::memcpy(bytes, text.utf8().data(), text.size());
+  return text.relocatedTo(bytes);
+}
+
 std::span<const DiaryText> TextArena::copyList(std::span<const DiaryText> items) {
   if (items.empty()) return {};
   auto* copy = static_cast<DiaryText*>(allocate(items.size_bytes(), alignof(DiaryText)));
@@ -50,8 +57,8 @@ std::span<const DiaryText> TextArena::copyList(std::span<const DiaryText> items)
   return {copy, items.size()};
 }
 
-std::span<char> TextArena::keep(QByteArray bytes) {
-  const std::span<char> kept(bytes.data(), static_cast<std::size_t>(bytes.size()));
+std::span<const char> TextArena::keep(QByteArray bytes) {
+  const std::span<const char> kept(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   kept_.push_back(std::move(bytes));  // moving leaves the data where it is
   return kept;
 }

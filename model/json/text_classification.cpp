@@ -95,7 +95,11 @@ const InertCodePoints& inertCodePoints() {
   return false;
 }
 
+// The kernels for this processor: each looks at 16 bytes at once, and gives a bit for each of
+// them (the lowest for the first byte).
 #if defined(__SSE2__)
+constexpr bool kBlockKernels = true;
+
 // Of the 16 bytes at `p` (18 readable), a bit for each lead byte whose character needs a
 // look: all but those of the ranges that InertCodePoints lets blocks pass.
 [[gnu::always_inline]] inline unsigned needingLook(const unsigned char* p) {
@@ -126,46 +130,31 @@ const InertCodePoints& inertCodePoints() {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
 }
+#else
+// No kernels: the byte-by-byte loops below do it all.
+constexpr bool kBlockKernels = false;
+inline unsigned needingLook(const unsigned char*) { return 0; }
+inline unsigned backslashes(const unsigned char*) { return 0; }
 #endif
 
-enum class Scan { AllInert, NotAllInert, Backslash };
-
-// Whether every code point of the UTF-8 text `utf8` is inert, or (when `kStopAtBackslash`)
-// whether a backslash comes before anything else is known. Only lead bytes are looked at:
+// Whether every code point of the UTF-8 text `utf8` is inert. Only lead bytes are looked at:
 // ASCII and continuation bytes pass, and so do the leads of the ranges that blocks pass, which
-// are inert whatever follows them. When `kPadded`, at least 16 bytes after the text may be read
-// (a string inside a padded JSON body): its last bytes are then looked at as one block with
-// the bytes after it masked off, rather than one at a time.
-template <bool kStopAtBackslash, bool kPadded = false>
-Scan scan(std::string_view utf8) {
+// are inert whatever follows them.
+bool allInert(std::string_view utf8) {
   const InertCodePoints& inert = inertCodePoints();
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* const end = p + utf8.size();
-#if defined(__SSE2__)
-  if (inert.blocksPass()) {
-    for (; end - p >= (kPadded ? 16 : 18); p += 16) {
-      if (kStopAtBackslash && backslashes(p) != 0) return Scan::Backslash;
+  if (kBlockKernels && inert.blocksPass()) {
+    for (; end - p >= 18; p += 16) {
       for (unsigned look = needingLook(p); look != 0; look &= look - 1) {
-        if (!characterIsInert(inert, p + __builtin_ctz(look), end)) return Scan::NotAllInert;
+        if (!characterIsInert(inert, p + __builtin_ctz(look), end)) return false;
       }
-    }
-    if (kPadded && p < end) {
-      const unsigned inside = (1u << (end - p)) - 1;
-      if (kStopAtBackslash && (backslashes(p) & inside) != 0) return Scan::Backslash;
-      for (unsigned look = needingLook(p) & inside; look != 0; look &= look - 1) {
-        if (!characterIsInert(inert, p + __builtin_ctz(look), end)) return Scan::NotAllInert;
-      }
-      return Scan::AllInert;
     }
   }
-#endif
   for (; p < end; ++p) {
-    if (kStopAtBackslash && *p == '\\') return Scan::Backslash;
-    if (*p >= 0xc0 && !inert.wholeLead(*p) && !characterIsInert(inert, p, end)) {
-      return Scan::NotAllInert;
-    }
+    if (*p >= 0xc0 && !inert.wholeLead(*p) && !characterIsInert(inert, p, end)) return false;
   }
-  return Scan::AllInert;
+  return true;
 }
 
 TextForm formByIcu(std::string_view utf8) {
@@ -178,28 +167,19 @@ TextForm formByIcu(std::string_view utf8) {
 }  // namespace
 
 TextForm classifyText(std::string_view utf8) {
-  return scan<false>(utf8) == Scan::AllInert ? TextForm::Nfc : formByIcu(utf8);
+  return allInert(utf8) ? TextForm::Nfc : formByIcu(utf8);
 }
 
-namespace {
-
-template <bool kPadded>
-JsonStringScan scanString(std::string_view raw) {
-  switch (scan<true, kPadded>(raw)) {
-    case Scan::AllInert: return {false, TextForm::Nfc};
-    case Scan::Backslash: return {true, TextForm::Other};
-    case Scan::NotAllInert: break;
+bool jsonStringHasEscapes(std::string_view raw) {
+  if (!kBlockKernels) return raw.find('\\') != std::string_view::npos;
+  const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+  const auto* const end = p + raw.size();
+  for (; end - p >= 16; p += 16) {
+    if (backslashes(p) != 0) return true;
   }
-  // Rare: a character that only ICU can judge. The rest may still hold an escape.
-  if (raw.find('\\') != std::string_view::npos) return {true, TextForm::Other};
-  return {false, formByIcu(raw)};
+  // The last bytes as one block, those after the string masked off.
+  return p < end && (backslashes(p) & ((1u << (end - p)) - 1)) != 0;
 }
-
-}  // namespace
-
-JsonStringScan scanJsonString(std::string_view raw) { return scanString<false>(raw); }
-
-JsonStringScan scanPaddedJsonString(std::string_view raw) { return scanString<true>(raw); }
 
 const icu::Normalizer2& nfcNormalizer() {
   UErrorCode status = U_ZERO_ERROR;

@@ -3,52 +3,62 @@
 #include <cstring>
 
 namespace quillnest {
+namespace {
 
-std::uint64_t TextInterner::hashOf(std::string_view bytes) {
-  // Short texts: their length and their first and last eight bytes (which overlap when there
-  // are fewer than sixteen), mixed.
-  std::uint64_t head = 0, tail = 0;
-  const std::size_t n = bytes.size();
-  if (n >= 8) {
-    std::memcpy(&head, bytes.data(), 8);
-    std::memcpy(&tail, bytes.data() + n - 8, 8);
-  } else {
-    std::memcpy(&head, bytes.data(), n);
-  }
-  std::uint64_t h = (head ^ (tail * 0x9e3779b97f4a7c15ULL) ^ n) * 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  if (n > 16) {
-    for (std::size_t i = 8; i + 8 < n; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + i, 8);
-      h = (h ^ word) * 0xc4ceb9fe1a85ec53ULL;
-      h ^= h >> 29;
-    }
+// The first `count` (at most eight) bytes of `word`, as they lie in memory; zero after them.
+std::uint64_t firstBytes(std::uint64_t word, std::size_t count) {
+  return count >= 8 ? word : word & ((std::uint64_t{1} << (8 * count)) - 1);
+}
+
+std::uint64_t mixed(std::uint64_t h) {
+  h *= 0xff51afd7ed558ccdULL;
+  return h ^ (h >> 33);
+}
+
+// Of a text's first 16 bytes (`low`, `high`) and its length; the bytes after the 16th, for a
+// longer one, eight at a time (the last eight overlapping when the length is not a multiple).
+std::uint64_t hashOf(std::uint64_t low, std::uint64_t high, std::string_view bytes) {
+  std::uint64_t h = mixed(low ^ (high * 0x9e3779b97f4a7c15ULL) ^ bytes.size());
+  for (std::size_t i = 16; i < bytes.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + (i + 8 <= bytes.size() ? i : bytes.size() - 8), 8);
+    h = mixed(h ^ word);
   }
   return h;
 }
 
+}  // namespace
+
 DiaryText TextInterner::intern(DiaryText text) {
   const std::string_view bytes = text.utf8();
-  if (bytes.size() > kLongest) return text;
+  const std::size_t n = bytes.size();
+  if (n > kLongest) return text;
   if (slots_.empty()) slots_.resize(64);
-  const std::uint64_t hash = hashOf(bytes);
+  std::uint64_t low = 0, high = 0;
+  if (n > 0) {  // an empty text may be a literal of one byte
+    std::memcpy(&low, bytes.data(), 8);
+    std::memcpy(&high, bytes.data() + 8, 8);
+    low = firstBytes(low, n);
+    high = n > 8 ? firstBytes(high, n - 8) : 0;
+  }
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = hashOf(low, high, bytes) & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
-    if (!slot.used) {
-      if (used_ >= kMostDistinct) return text;
-      slot = {hash, arena_.copyText(bytes, text.form()), true};
-      if (++used_ * 2 > slots_.size()) {
-        const DiaryText copy = slot.text;
-        grow();
-        return copy;
-      }
+    if (slot.size == kEmpty) return add(slot, text, low, high);
+    // By their bytes: texts that are only canonically equivalent stay apart here.
+    if (slot.low == low && slot.high == high && slot.size == n &&
+        (n <= 16 || std::memcmp(slot.text.utf8().data() + 16, bytes.data() + 16, n - 16) == 0)) {
       return slot.text;
     }
-    // Interned by their bytes: texts that are only canonically equivalent stay apart here.
-    if (slot.hash == hash && slot.text.utf8() == bytes) return slot.text;
   }
+}
+
+DiaryText TextInterner::add(Slot& slot, DiaryText text, std::uint64_t low, std::uint64_t high) {
+  if (used_ >= kMostDistinct) return text;
+  const DiaryText copy = arena_.copyText(text.utf8(), text.form());
+  slot = {low, high, static_cast<std::uint32_t>(text.size()), copy};
+  if (++used_ * 2 > slots_.size()) grow();
+  return copy;
 }
 
 void TextInterner::grow() {
@@ -56,9 +66,9 @@ void TextInterner::grow() {
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (!slot.used) continue;
-    std::size_t i = slot.hash & mask;
-    while (slots_[i].used) i = (i + 1) & mask;
+    if (slot.size == kEmpty) continue;
+    std::size_t i = hashOf(slot.low, slot.high, slot.text.utf8()) & mask;
+    while (slots_[i].size != kEmpty) i = (i + 1) & mask;
     slots_[i] = slot;
   }
 }

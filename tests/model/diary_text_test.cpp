@@ -9,6 +9,11 @@
 namespace quillnest {
 namespace {
 
+// The same bytes, their form left for the comparison or the hash to find.
+DiaryText undecided(DiaryText text) {
+  return DiaryText::withFormUndecided(text.utf8().data(), static_cast<std::uint32_t>(text.size()));
+}
+
 TEST(DiaryText, CanonicallyEquivalentTextsAreEqualAndHashAlike) {
   TextArena arena;
   struct Case {
@@ -28,6 +33,14 @@ TEST(DiaryText, CanonicallyEquivalentTextsAreEqualAndHashAlike) {
     EXPECT_EQ(a, b) << c.a;
     EXPECT_EQ(a.hash(), b.hash()) << c.a;
     EXPECT_EQ(DiaryText::compare(a, b), 0) << c.a;
+    // As decoding leaves them, the form found only when needed: the same answers.
+    for (const DiaryText& x : {a, undecided(a)}) {
+      for (const DiaryText& y : {b, undecided(b)}) {
+        EXPECT_EQ(x, y) << c.a;
+        EXPECT_EQ(x.hash(), a.hash()) << c.a;
+        EXPECT_EQ(DiaryText::compare(x, y), 0) << c.a;
+      }
+    }
   }
 }
 
@@ -46,9 +59,12 @@ TEST(DiaryText, OrdersByCodePointOfTheNormalisedText) {
   for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
     const DiaryText smaller = arena.copyText(ascending[i]);
     const DiaryText larger = arena.copyText(ascending[i + 1]);
-    EXPECT_LT(smaller, larger) << ascending[i] << " < " << ascending[i + 1];
-    EXPECT_GT(larger, smaller);
-    EXPECT_NE(smaller, larger);
+    for (const auto& [x, y] : {std::pair{smaller, larger}, std::pair{undecided(smaller), larger},
+                               std::pair{smaller, undecided(larger)}}) {
+      EXPECT_LT(x, y) << ascending[i] << " < " << ascending[i + 1];
+      EXPECT_GT(y, x);
+      EXPECT_NE(x, y);
+    }
   }
 }
 

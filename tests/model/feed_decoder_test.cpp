@@ -1,5 +1,7 @@
 #include "model/feed_decoder.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -249,6 +251,37 @@ TEST(FeedDecoder, AcceptsEmptyTextsListsAndFeeds) {
         << c.body << ": " << std::get<FeedDecodeFailure>(result).description.toStdString();
     EXPECT_EQ(std::get<DiaryResponse>(result).entries.size(), c.entries) << c.body;
     EXPECT_EQ(std::get<DiaryResponse>(result).updated, c.updated) << c.body;
+  }
+}
+
+// The decoder only reads the body it is handed: one that another holder shares (a writer of
+// the cache, say) stays as it came, and when it has room for the parser's padding it is not
+// copied either: the texts without escapes are the holder's bytes.
+TEST(FeedDecoder, ReadsAHandedBodyWithoutWritingOrCopyingIt) {
+  const std::string good =
+      R"({"entries":[{"id":"plain","author":"kpm","date":"2026-12-17","title":"a\nb\"c\u4e2d",)"
+      R"("done":["\ud83d\udc1f","x\ty"],"problems":[],"body":"多\n行"}]})";
+  // Escapes undone before a fault further on, where the walk gives up.
+  const std::string bad = good.substr(0, good.size() - 3) + R"(,"x":tru}]})";
+  for (const std::string& text : {good, bad}) {
+    QByteArray held;
+    held.reserve(static_cast<qsizetype>(text.size()) + 256);
+    held.append(text.data(), static_cast<qsizetype>(text.size()));
+    const QByteArray before = QByteArray(held.constData(), held.size());
+    const FeedDecodeResult result = decodeFeedBody(held);
+    EXPECT_EQ(held, before) << text;
+    if (text == bad) {
+      EXPECT_TRUE(std::holds_alternative<FeedDecodeFailure>(result));
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<DiaryResponse>(result));
+    const DiaryEntry& entry = std::get<DiaryResponse>(result).entries.at(0);
+    EXPECT_EQ(entry.title().utf8(), "a\nb\"c中");
+    EXPECT_EQ(entry.done()[0].utf8(), "\U0001F41F");
+    EXPECT_EQ(entry.done()[1].utf8(), "x\ty");
+    EXPECT_EQ(entry.body().utf8(), "多\n行");
+    const char* id = entry.id().utf8().data();
+    EXPECT_TRUE(id >= held.constData() && id < held.constData() + held.size());
   }
 }
 

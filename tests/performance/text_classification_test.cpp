@@ -53,11 +53,7 @@ TEST(TextClassification, AgreesWithIcuOnMixedTexts) {
       text += utf8Of(next() % 12 == 0 ? unusual[next() % unusual.size()]
                                       : common[next() % common.size()]);
     }
-    const TextForm expected = icuForm(text);
-    ASSERT_EQ(classifyText(text), expected) << text;
-    const JsonStringScan scan = scanJsonString(text);
-    ASSERT_FALSE(scan.escaped) << text;
-    ASSERT_EQ(scan.form, expected) << text;
+    ASSERT_EQ(classifyText(text), icuForm(text)) << text;
   }
 }
 
@@ -79,19 +75,28 @@ TEST(TextClassification, SeesChangingSequencesAtEveryPlace) {
       text += sequence + "中文中文中文中文\U0001F41F";
       ASSERT_EQ(icuForm(text), TextForm::Other) << text;
       EXPECT_EQ(classifyText(text), TextForm::Other) << before << ": " << text;
-      EXPECT_EQ(scanJsonString(text).form, TextForm::Other) << before << ": " << text;
     }
   }
 }
 
-TEST(TextClassification, FindsEscapesAnywhere) {
-  for (const std::string& raw :
-       {std::string("\\n"), std::string(40, 'a') + "\\\"",
-        std::string("中文中文中文中文中文中文\\u4e2d"), "e\u0301" + std::string(30, 'x') + "\\n",
-        std::string(17, 'a') + "\\"}) {
-    EXPECT_TRUE(scanJsonString(raw).escaped) << raw;
+// Escapes are looked for 16 bytes at a time, the last bytes of a string as one block read past
+// its end (into the padding that follows every string of a body): a backslash after the end
+// must not count.
+TEST(TextClassification, FindsEscapesAnywhereAndNothingPastTheEnd) {
+  const auto hasEscapes = [](const std::string& raw, char after) {
+    std::string padded = raw + std::string(16, after);
+    return jsonStringHasEscapes(std::string_view(padded).substr(0, raw.size()));
+  };
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string raw(length, 'a');
+      raw[at] = '\\';
+      EXPECT_TRUE(hasEscapes(raw, 'a')) << length << ", at " << at;
+    }
+    EXPECT_FALSE(hasEscapes(std::string(length, 'a'), '\\')) << length;
   }
-  EXPECT_FALSE(scanJsonString(std::string(64, 'a') + "中/").escaped);
+  EXPECT_TRUE(hasEscapes("中文中文中文中文中文中文\\u4e2d", ' '));
+  EXPECT_FALSE(hasEscapes(std::string(64, 'a') + "中/", '\\'));
 }
 
 }  // namespace
