@@ -52,10 +52,21 @@ class DiaryText {
     return state_ == kNfc ? TextForm::Nfc : TextForm::Other;
   }
   bool formDecided() const { return state_ != kUndecided; }
-  // The same text, with what is known of it, at a copy of its bytes.
+  // The same text, with what is known of its form, at a copy of its bytes.
   DiaryText relocatedTo(const char* copy) const {
     DiaryText text = *this;
     text.data_ = copy;
+    text.internNumber_ = 0;
+    return text;
+  }
+  // Decoding keeps one copy of each distinct day and author and numbers them from 1, in the
+  // order they first appear in the feed: this copy's number, or 0. A hint for sorting and
+  // grouping, which can then find a text's place without hashing it; the copies of another
+  // feed have the same numbers.
+  std::uint16_t internNumber() const { return internNumber_; }
+  DiaryText withInternNumber(std::uint16_t number) const {
+    DiaryText text = *this;
+    text.internNumber_ = number;
     return text;
   }
   QString toQString() const { return QString::fromUtf8(data_, static_cast<qsizetype>(size_)); }
@@ -87,6 +98,7 @@ class DiaryText {
   const char* data_ = "";
   std::uint32_t size_ = 0;
   State state_ = kNfc;
+  std::uint16_t internNumber_ = 0;
 };
 
 }  // namespace quillnest

@@ -44,21 +44,24 @@ DiaryText TextInterner::intern(DiaryText text) {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hashOf(low, high, bytes) & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
-    if (slot.size == kEmpty) return add(slot, text, low, high);
+    if (slot.number == 0) return add(slot, text, low, high);
     // By their bytes: texts that are only canonically equivalent stay apart here.
-    if (slot.low == low && slot.high == high && slot.size == n &&
-        (n <= 16 || std::memcmp(slot.text.utf8().data() + 16, bytes.data() + 16, n - 16) == 0)) {
-      return slot.text;
+    if (slot.low == low && slot.high == high && slot.size == n) {
+      const DiaryText& copy = copies_[slot.number - 1];
+      if (n <= 16 || std::memcmp(copy.utf8().data() + 16, bytes.data() + 16, n - 16) == 0) {
+        return copy;
+      }
     }
   }
 }
 
 DiaryText TextInterner::add(Slot& slot, DiaryText text, std::uint64_t low, std::uint64_t high) {
-  if (used_ >= kMostDistinct) return text;
-  const DiaryText copy = arena_.copyText(text.utf8(), text.form());
-  slot = {low, high, static_cast<std::uint32_t>(text.size()), copy};
-  if (++used_ * 2 > slots_.size()) grow();
-  return copy;
+  if (copies_.size() >= kMostDistinct) return text;
+  const auto number = static_cast<std::uint16_t>(copies_.size() + 1);
+  copies_.push_back(arena_.copyText(text.utf8(), text.form()).withInternNumber(number));
+  slot = {low, high, static_cast<std::uint32_t>(text.size()), number};
+  if (copies_.size() * 2 > slots_.size()) grow();
+  return copies_.back();
 }
 
 void TextInterner::grow() {
@@ -66,9 +69,9 @@ void TextInterner::grow() {
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (slot.size == kEmpty) continue;
-    std::size_t i = hashOf(slot.low, slot.high, slot.text.utf8()) & mask;
-    while (slots_[i].size != kEmpty) i = (i + 1) & mask;
+    if (slot.number == 0) continue;
+    std::size_t i = hashOf(slot.low, slot.high, copies_[slot.number - 1].utf8()) & mask;
+    while (slots_[i].number != 0) i = (i + 1) & mask;
     slots_[i] = slot;
   }
 }

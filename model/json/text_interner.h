@@ -18,31 +18,33 @@ class TextInterner {
  public:
   explicit TextInterner(TextArena& arena) : arena_(arena) {}
 
-  // The one copy of `text`, made in the arena the first time. A text that is long, or that
-  // comes when the table is full, is given back as it is. At least 16 bytes from the start of
-  // `text` must be readable, as they are in an arena (text_arena.h) or in a body padded for
-  // the parser: a text of up to 16 bytes is then read as two words.
+  // The one copy of `text`, made in the arena the first time, with its number among the
+  // distinct texts (DiaryText::internNumber()). A text that is long, or that comes when the
+  // table is full, is given back as it is. At least 16 bytes from the start of `text` must be
+  // readable, as they are in an arena (text_arena.h) or in a body padded for the parser: a
+  // text of up to 16 bytes is then found by two words, with no call.
   DiaryText intern(DiaryText text);
 
  private:
   static constexpr std::size_t kLongest = 64;
   static constexpr std::size_t kMostDistinct = 8192;
+  static_assert(kMostDistinct <= 0xffff, "numbers of 16 bits");
 
-  // A slot holds a text's first 16 bytes as two words, zero past its end.
+  // A text's first 16 bytes as two words (zero past its end), its length, and its number; a
+  // slot without a number is free. Small, so that the table stays in the nearer caches.
   struct Slot {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
-    std::uint32_t size = kEmpty;
-    DiaryText text;
+    std::uint32_t size = 0;
+    std::uint32_t number = 0;
   };
-  static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
 
   DiaryText add(Slot& slot, DiaryText text, std::uint64_t low, std::uint64_t high);
   void grow();
 
   TextArena& arena_;
   std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  std::vector<DiaryText> copies_;  // by number, from 1
 };
 
 }  // namespace quillnest

@@ -62,6 +62,17 @@ std::vector<DiaryEntry> generated(std::size_t count, std::uint64_t seed) {
   return std::move(std::get<DiaryResponse>(decoded).entries);
 }
 
+// The entries of two feeds, taken in turn: each feed numbers its days and authors from 1, so
+// the same numbers stand for other texts.
+std::vector<DiaryEntry> interleaved(std::vector<DiaryEntry> a, std::vector<DiaryEntry> b) {
+  std::vector<DiaryEntry> result;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    if (i < b.size()) result.push_back(b[i]);
+    if (i < a.size()) result.push_back(a[i]);
+  }
+  return result;
+}
+
 TEST(Ordering, SortsAndGroupsAsAPlainStableSort) {
   struct Case {
     const char* name;
@@ -70,6 +81,7 @@ TEST(Ordering, SortsAndGroupsAsAPlainStableSort) {
   const std::vector<Case> cases = {
       {"Generated", generated(2000, 5)},
       {"GeneratedSmall", generated(3, 9)},
+      {"TwoFeeds", interleaved(generated(400, 11), generated(300, 12))},
       // Days and authors that are equal only when normalised; the group keeps the day as its
       // first entry wrote it.
       {"CanonicallyEqual",
