@@ -3,27 +3,45 @@
 // decoder, sort, grouping and post-transfer refresh work, and the same decode written over
 // QJsonDocument and over RapidJSON.
 //
-//   quillnest-bench-core --feed FILE [Google Benchmark flags]
+//   quillnest-bench-core --feed FILE [--allocation kept|app] [Google Benchmark flags]
 //   quillnest-bench-core --feed FILE --verify   checks that every route gives our entries
+//   quillnest-bench-core --implementation       prints the kernel simdjson picked for this
+//   processor
 //
 // scripts/bench runs each benchmark of each feed size in a process of its own: how the heap was
-// used before skews code that allocates a lot.
+// used before skews code that allocates a lot. How the process's allocator treats what an
+// iteration frees is set for the whole run:
+//   kept (the default)  freed blocks stay in the heap for the next iteration, which then
+//                       writes memory it has written before. glibc's own thresholds move with
+//                       what was freed last, so that one iteration found its pages and the next
+//                       got fresh ones (about 40 or 50 ms for the same decode): this way the
+//                       figure is the work itself, as the floors, which allocate nothing, are.
+//   app                 the app's own policy (platform/allocation_policy.h): every large block
+//                       is mapped anew and handed back when freed, so that every iteration
+//                       writes fresh pages, as each refresh in the app does.
 
 #include "bench/feed_equality.h"
 #include "bench/qjson_feed_route.h"
 #include "bench/rapidjson_feed_route.h"
 #include "model/feed_decoder.h"
+#include "platform/allocation_policy.h"
 #include "store/day_grouping.h"
 #include "store/diary_store.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QByteArray>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -291,6 +309,17 @@ void registerAll(const std::string& bytes) {
   });
 }
 
+// Freed blocks stay in the heap (see the top of this file). glibc only: elsewhere the
+// allocator keeps its own ways.
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+  // The largest threshold glibc takes (blocks above it are still mapped on their own, as the
+  // bodies are), and a heap that is never trimmed. Setting them fixes them.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+#endif
+}
+
 int verify(const std::string& bytes) {
   const std::vector<DiaryEntry> ours = decodeOrDie(bytes);
   const std::optional<QtDiaryFeed> qt = decodeFeedWithQJson(answerBody(bytes));
@@ -312,20 +341,36 @@ int verify(const std::string& bytes) {
 
 int main(int argc, char** argv) {
   const char* feedPath = nullptr;
+  const char* allocation = "kept";
   bool verifyOnly = false;
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--feed") == 0 && i + 1 < argc) {
       feedPath = argv[++i];
+    } else if (std::strcmp(argv[i], "--allocation") == 0 && i + 1 < argc) {
+      allocation = argv[++i];
     } else if (std::strcmp(argv[i], "--verify") == 0) {
       verifyOnly = true;
+    } else if (std::strcmp(argv[i], "--implementation") == 0) {
+      const simdjson::implementation* kernel = simdjson::get_active_implementation();
+      std::printf("%s (%s)\n", kernel->name().c_str(), kernel->description().c_str());
+      return 0;
     } else {
       rest.push_back(argv[i]);
     }
   }
-  if (!feedPath) {
-    std::fprintf(stderr, "Usage: quillnest-bench-core --feed FILE [--verify] [benchmark flags]\n");
+  const bool appAllocation = std::strcmp(allocation, "app") == 0;
+  if (!feedPath || (!appAllocation && std::strcmp(allocation, "kept") != 0)) {
+    std::fprintf(stderr,
+                 "Usage: quillnest-bench-core --feed FILE [--allocation kept|app] [--verify] "
+                 "[benchmark flags]\n       quillnest-bench-core --implementation\n");
     return 2;
+  }
+  // Before anything is allocated.
+  if (appAllocation) {
+    quillnest::useAllocationPolicy();
+  } else {
+    quillnest::bench::keepFreedMemory();
   }
   const std::string bytes = quillnest::bench::readFile(feedPath);
   if (bytes.empty()) {

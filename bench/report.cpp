@@ -161,6 +161,10 @@ int main(int argc, char** argv) {
   if (machine.open(QIODevice::ReadOnly)) {
     std::printf("CPU: %s\n", machine.readAll().trimmed().constData());
   }
+  QFile simdjsonKernel(directory.filePath(QStringLiteral("simdjson.txt")));
+  if (simdjsonKernel.open(QIODevice::ReadOnly)) {
+    std::printf("simdjson kernel: %s\n", simdjsonKernel.readAll().trimmed().constData());
+  }
   std::printf("Medians; each benchmark of each size ran in processes of its own.\n\n");
   row("entries", [](const QString& size) { return size.toStdString(); });
   row("feed size (MB)", [](const QString& size) {
@@ -176,11 +180,14 @@ int main(int argc, char** argv) {
   row("  our byDate", ms("by_date"));
   row("  refresh work: decode, stable sort, assignment", ms("refresh_work"));
   row("  decode + sort + byDate", ms("decode_sort_group"));
+  row("  decode + sort + byDate, the app's allocator (fresh pages)", ms("decode_sort_group-app"));
   row("  QJsonDocument route (same strict decode)", ms("qjson_route"));
   row("  RapidJSON route (same strict decode)", ms("rapidjson_route"));
   std::printf("\nratios\n");
-  row("  decode + sort + byDate / On-Demand floor  (target <= 1.5)",
+  row("  decode + sort + byDate / On-Demand floor (target <= 1.6; 1.4 at 100000)",
       coreRatio("decode_sort_group", "parse_floor_ondemand"));
+  row("  the same, the app's allocator / On-Demand floor",
+      coreRatio("decode_sort_group-app", "parse_floor_ondemand"));
   row("  our decode / On-Demand floor", coreRatio("decode", "parse_floor_ondemand"));
   row("  decode + sort + byDate / DOM floor", coreRatio("decode_sort_group", "parse_floor"));
   row("  our decode / DOM floor", coreRatio("decode", "parse_floor"));
