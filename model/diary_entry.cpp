@@ -60,7 +60,9 @@ const DiaryEntry::Stored DiaryEntry::kEmpty{};
 DiaryEntry::DiaryEntry(const std::shared_ptr<TextArena>& storage, DiaryText id, DiaryText author,
                        DiaryText date, DiaryText title, DiaryTextList done, DiaryTextList problems,
                        DiaryText body)
-    : stored_(storage, storage->copyValue(Stored{id, author, date, title, done, problems, body})) {}
+    : stored_(storage, storage->copyValue(Stored{id, author, date, title, done, problems, body})),
+      dayNumber_(date.internNumber()),
+      authorNumber_(author.internNumber()) {}
 
 DiaryEntry::DiaryEntry(const DiaryEntryFields& fields) {
   auto arena = std::make_shared<TextArena>();

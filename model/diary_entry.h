@@ -4,12 +4,13 @@
 // A plain value with seven fields, in this order: id, author, date, title, done, problems,
 // body. The fields and their texts live in storage shared by the entries of one feed
 // (json/text_arena.h), and an entry is a counted reference to its fields there: copying one costs a
-// reference count, and sorting a feed moves 16 bytes per entry. Equality and hash cover all
+// reference count, and sorting a feed moves 24 bytes per entry. Equality and hash cover all
 // seven fields; the identity is `id`.
 
 #include "model/diary_text.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -70,6 +71,17 @@ class DiaryEntry {
 
   DiaryEntryFields fields() const;
 
+  // The numbers that decoding gave this entry's day and author among the distinct days and
+  // authors of its feed (DiaryText::internNumber()), 0 where it gave none. They are kept in the
+  // entry itself, so that sorting and grouping can tell days and authors apart without reading
+  // the fields, which lie all over the feed's storage; they mean the same only for entries
+  // that share their storage.
+  std::uint16_t dayNumber() const { return dayNumber_; }
+  std::uint16_t authorNumber() const { return authorNumber_; }
+  bool sharesStorageWith(const DiaryEntry& other) const {
+    return !stored_.owner_before(other.stored_) && !other.stored_.owner_before(stored_);
+  }
+
   // An equal entry whose fields and texts live in storage of its own, of just their size: it
   // keeps nothing of its feed alive. For holders whose lifetime nobody controls (the values
   // given to QML stay until its garbage collector runs), so that they keep one entry and not a
@@ -95,6 +107,8 @@ class DiaryEntry {
 
   // Points into the storage and shares its ownership; empty for seven empty fields.
   std::shared_ptr<const Stored> stored_;
+  std::uint16_t dayNumber_ = 0;
+  std::uint16_t authorNumber_ = 0;
 };
 
 // The decoded feed. `updated` is read (and checked) but nothing uses it.

@@ -60,9 +60,9 @@ class DiaryText {
     return text;
   }
   // Decoding keeps one copy of each distinct day and author and numbers them from 1, in the
-  // order they first appear in the feed: this copy's number, or 0. A hint for sorting and
-  // grouping, which can then find a text's place without hashing it; the copies of another
-  // feed have the same numbers.
+  // order they first appear in the feed: this copy's number, or 0. Each entry keeps the
+  // numbers of its day and author (DiaryEntry::dayNumber()); the copies of another feed have
+  // the same numbers.
   std::uint16_t internNumber() const { return internNumber_; }
   DiaryText withInternNumber(std::uint16_t number) const {
     DiaryText text = *this;

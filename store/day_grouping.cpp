@@ -19,6 +19,38 @@ struct DayPlaces {
   std::vector<std::uint32_t> placeOf;       // by entry
 };
 
+// Each entry's number among the distinct texts that `text` reads off it (its day, or its
+// author), in the order of the entries. Decoding numbers a feed's days and authors and each
+// entry keeps the numbers of its own (`decoded`), so that an entry of the first entry's feed is
+// placed by that number, without reading its fields (they lie all over the feed's storage, in
+// another order than this): its text is read only the first time the number comes. Any other
+// entry, and any without a number, is looked up by its text.
+template <class Text, class Decoded>
+std::vector<std::uint32_t> distinctNumbers(const std::vector<DiaryEntry>& entries,
+                                           DistinctTexts& distinct, Text text, Decoded decoded) {
+  constexpr std::uint32_t kUnseen = ~std::uint32_t{0};
+  std::vector<std::uint32_t> result(entries.size());
+  std::vector<std::uint32_t> byDecoded;  // by decoding's number: the distinct number
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const DiaryEntry& entry = entries[i];
+    const std::uint16_t number = decoded(entry);
+    if (number == 0 || !entry.sharesStorageWith(entries.front())) {
+      result[i] = distinct.numberOf(text(entry));
+      continue;
+    }
+    if (number >= byDecoded.size()) byDecoded.resize(std::size_t{number} * 2, kUnseen);
+    std::uint32_t& known = byDecoded[number];
+    if (known == kUnseen) known = distinct.numberOf(text(entry));
+    result[i] = known;
+  }
+  return result;
+}
+
+std::uint16_t decodedDay(const DiaryEntry& entry) { return entry.dayNumber(); }
+std::uint16_t decodedAuthor(const DiaryEntry& entry) { return entry.authorNumber(); }
+DiaryText dayText(const DiaryEntry& entry) { return entry.date(); }
+DiaryText authorText(const DiaryEntry& entry) { return entry.author(); }
+
 // `dayOf`: each entry's day number in `places.days`, in the order of the entries.
 void placeByDay(const std::vector<std::uint32_t>& dayOf, DayPlaces& places) {
   const std::size_t count = dayOf.size();
@@ -43,14 +75,8 @@ void placeByDay(const std::vector<std::uint32_t>& dayOf, DayPlaces& places) {
 void sortNewestDayFirst(std::vector<DiaryEntry>& entries) {
   const std::size_t count = entries.size();
   if (count < 2) return;
-  // Read first, in a loop that only reads: many of the entries' fields then come from memory
-  // at once.
-  std::vector<DiaryText> dayText(count);
-  for (std::size_t i = 0; i < count; ++i) dayText[i] = entries[i].date();
   DayPlaces places;
-  std::vector<std::uint32_t> dayOf(count);
-  for (std::size_t i = 0; i < count; ++i) dayOf[i] = places.days.numberOf(dayText[i]);
-  placeByDay(dayOf, places);
+  placeByDay(distinctNumbers(entries, places.days, dayText, decodedDay), places);
   std::vector<std::uint32_t>& placeOf = places.placeOf;
 
   // Move the entries to their places, one cycle of the permutation at a time.
@@ -69,19 +95,11 @@ std::vector<DayGroup> groupByDay(const std::vector<DiaryEntry>& entries) {
   const std::size_t count = entries.size();
   DayPlaces byDay;
   DistinctTexts authors;
-  // Read first, in a loop that only reads: the entries' fields lie in their feed's order, which
-  // is not this one, and this way many of them are fetched from memory at once.
-  std::vector<DiaryText> dayText(count), authorText(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    dayText[i] = entries[i].date();
-    authorText[i] = entries[i].author();
-  }
-  std::vector<std::uint32_t> dayOf(count), authorOf(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    dayOf[i] = byDay.days.numberOf(dayText[i]);
-    authorOf[i] = authors.numberOf(authorText[i]);
-  }
-  placeByDay(dayOf, byDay);
+  const std::vector<std::uint32_t> dayOfEntry =
+      distinctNumbers(entries, byDay.days, dayText, decodedDay);
+  const std::vector<std::uint32_t> authorOfEntry =
+      distinctNumbers(entries, authors, authorText, decodedAuthor);
+  placeByDay(dayOfEntry, byDay);
 
   // The entries in ascending order of author, stable: counted into place by the authors'
   // ranks. Then into the places of their days (newest first) in that order, which keeps
@@ -89,7 +107,7 @@ std::vector<DayGroup> groupByDay(const std::vector<DiaryEntry>& entries) {
   // authors.
   const std::vector<std::uint32_t> authorOrder = authors.ascending();
   std::vector<std::uint32_t> entriesOfAuthor(authorOrder.size(), 0);
-  for (std::uint32_t author : authorOf) ++entriesOfAuthor[author];
+  for (std::uint32_t author : authorOfEntry) ++entriesOfAuthor[author];
   std::vector<std::uint32_t> nextOfAuthor(authorOrder.size());
   std::uint32_t place = 0;
   for (std::uint32_t author : authorOrder) {
@@ -98,11 +116,11 @@ std::vector<DayGroup> groupByDay(const std::vector<DiaryEntry>& entries) {
   }
   std::vector<std::uint32_t> byAuthor(count);
   for (std::size_t i = 0; i < count; ++i) {
-    byAuthor[nextOfAuthor[authorOf[i]]++] = static_cast<std::uint32_t>(i);
+    byAuthor[nextOfAuthor[authorOfEntry[i]]++] = static_cast<std::uint32_t>(i);
   }
   std::vector<std::uint32_t> members(count);
   std::vector<std::uint32_t>& nextOfDay = byDay.firstPlace;  // used up here
-  for (const std::uint32_t i : byAuthor) members[nextOfDay[dayOf[i]]++] = i;
+  for (const std::uint32_t i : byAuthor) members[nextOfDay[dayOfEntry[i]]++] = i;
 
   std::vector<DayGroup> groups;
   groups.reserve(byDay.newestFirst.size());

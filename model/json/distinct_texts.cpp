@@ -17,21 +17,6 @@ std::size_t slotOf(const char* data, std::size_t mask) {
 std::uint32_t DistinctTexts::numberOf(DiaryText text) {
   const char* data = text.utf8().data();
   const auto size = static_cast<std::uint32_t>(text.size());
-  const std::size_t internNumber = text.internNumber();
-  if (internNumber == 0) return numberByAddress(text);
-  if (byInternNumber_.size() < internNumber) byInternNumber_.resize(internNumber);
-  Address& known = byInternNumber_[internNumber - 1];
-  if (known.data == data && known.size == size) [[likely]]
-    return known.number;
-  // Another feed's copy has the number already: found by its address, as texts without one.
-  if (known.data != nullptr) return numberByAddress(text);
-  known = {data, size, numberByText(text)};
-  return known.number;
-}
-
-std::uint32_t DistinctTexts::numberByAddress(DiaryText text) {
-  const char* data = text.utf8().data();
-  const auto size = static_cast<std::uint32_t>(text.size());
   if (!addresses_.empty()) {
     const std::size_t mask = addresses_.size() - 1;
     for (std::size_t i = slotOf(data, mask);; i = (i + 1) & mask) {

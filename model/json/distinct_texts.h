@@ -3,9 +3,10 @@
 // one number), in the order they first appear. Sorting and grouping entries by a text with
 // few distinct values (days, authors) then compares numbers, and each text is looked at once.
 //
-// Decoded feeds share one copy of each day and author (text_interner.h), numbered: a text met
-// before with the same number at the same address is found by its number alone, one met
-// before at the same address by its address, and only a new one is looked up by text.
+// Decoded feeds share one copy of each day and author (text_interner.h): a text met before at
+// the same address is found by its address alone, and only a new address is looked up by text.
+// (Sorting and grouping go further, by the numbers decoding gave the days and authors:
+// store/day_grouping.cpp.)
 
 #include "model/diary_text.h"
 
@@ -34,7 +35,6 @@ class DistinctTexts {
     std::uint32_t size = 0;
     std::uint32_t number = 0;
   };
-  std::uint32_t numberByAddress(DiaryText text);
   std::uint32_t numberByText(DiaryText text);
   void remember(DiaryText text, std::uint32_t number);
 
@@ -42,9 +42,6 @@ class DistinctTexts {
   std::vector<DiaryText> texts_;
   std::vector<Address> addresses_;
   std::size_t addressCount_ = 0;
-  // By intern number, from 1: the first text met with that number (another feed's copy with
-  // the same number is at another address).
-  std::vector<Address> byInternNumber_;
 };
 
 }  // namespace quillnest

@@ -2,7 +2,7 @@
 
 #include "model/diary_text.h"
 #include "model/json/entry_members.h"
-#include "model/json/text_classification.h"
+#include "model/json/json_string_scan.h"
 #include "model/json/text_interner.h"
 
 #include <simdjson.h>

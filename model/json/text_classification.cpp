@@ -1,5 +1,7 @@
 #include "model/json/text_classification.h"
 
+#include "model/json/block_kernels.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 
@@ -8,10 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace quillnest {
 namespace {
@@ -95,48 +93,6 @@ const InertCodePoints& inertCodePoints() {
   return false;
 }
 
-// The kernels for this processor: each looks at 16 bytes at once, and gives a bit for each of
-// them (the lowest for the first byte).
-#if defined(__SSE2__)
-constexpr bool kBlockKernels = true;
-
-// Of the 16 bytes at `p` (18 readable), a bit for each lead byte whose character needs a
-// look: all but those of the ranges that InertCodePoints lets blocks pass.
-[[gnu::always_inline]] inline unsigned needingLook(const unsigned char* p) {
-  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-  const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
-  // As signed bytes, the leads (0xC0 and up) are -64 to -1, 0xE4 to 0xE9 are -28 to -23, and
-  // 0x80 to 0xA9 are -128 to -87.
-  const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(first, _mm_set1_epi8(-65)),
-                                     _mm_cmplt_epi8(first, _mm_setzero_si128()));
-  const __m128i ideograph = _mm_and_si128(_mm_cmpgt_epi8(first, _mm_set1_epi8(-29)),
-                                          _mm_cmplt_epi8(first, _mm_set1_epi8(-22)));
-  const __m128i fullWidth = _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(-17)),    // 0xEF
-                                          _mm_cmpeq_epi8(second, _mm_set1_epi8(-68)));  // 0xBC
-  const __m128i cjkPunctuation =
-      _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(-29)),     // 0xE3
-                                  _mm_cmpeq_epi8(second, _mm_set1_epi8(-128))),  // 0x80
-                    _mm_cmplt_epi8(third, _mm_set1_epi8(-86)));
-  const __m128i emoji = _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(-16)),    // 0xF0
-                                      _mm_cmpeq_epi8(second, _mm_set1_epi8(-97)));  // 0x9F
-  const __m128i passes =
-      _mm_or_si128(_mm_or_si128(ideograph, fullWidth), _mm_or_si128(cjkPunctuation, emoji));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(passes, lead)));
-}
-
-// A bit for each backslash among the 16 bytes at `p`.
-[[gnu::always_inline]] inline unsigned backslashes(const unsigned char* p) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
-}
-#else
-// No kernels: the byte-by-byte loops below do it all.
-constexpr bool kBlockKernels = false;
-inline unsigned needingLook(const unsigned char*) { return 0; }
-inline unsigned backslashes(const unsigned char*) { return 0; }
-#endif
-
 // Whether every code point of the UTF-8 text `utf8` is inert. Only lead bytes are looked at:
 // ASCII and continuation bytes pass, and so do the leads of the ranges that blocks pass, which
 // are inert whatever follows them.
@@ -144,9 +100,9 @@ bool allInert(std::string_view utf8) {
   const InertCodePoints& inert = inertCodePoints();
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* const end = p + utf8.size();
-  if (kBlockKernels && inert.blocksPass()) {
+  if (blocks::kBlockKernels && inert.blocksPass()) {
     for (; end - p >= 18; p += 16) {
-      for (unsigned look = needingLook(p); look != 0; look &= look - 1) {
+      for (unsigned look = blocks::needingLook(p); look != 0; look &= look - 1) {
         if (!characterIsInert(inert, p + __builtin_ctz(look), end)) return false;
       }
     }
@@ -168,17 +124,6 @@ TextForm formByIcu(std::string_view utf8) {
 
 TextForm classifyText(std::string_view utf8) {
   return allInert(utf8) ? TextForm::Nfc : formByIcu(utf8);
-}
-
-bool jsonStringHasEscapes(std::string_view raw) {
-  if (!kBlockKernels) return raw.find('\\') != std::string_view::npos;
-  const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
-  const auto* const end = p + raw.size();
-  for (; end - p >= 16; p += 16) {
-    if (backslashes(p) != 0) return true;
-  }
-  // The last bytes as one block, those after the string masked off.
-  return p < end && (backslashes(p) & ((1u << (end - p)) - 1)) != 0;
 }
 
 const icu::Normalizer2& nfcNormalizer() {

@@ -1,6 +1,6 @@
 #pragma once
 // Telling whether a text is already in NFC (see model/diary_text.h), fast enough to do for any
-// text that is compared or hashed; and finding the escapes of a JSON string as it is decoded.
+// text that is compared or hashed.
 //
 // A text is in NFC when every code point of it is "inert" for NFC (left alone, and never
 // interacting with a neighbour): ASCII, the CJK ideographs and punctuation, emoji and most
@@ -14,11 +14,6 @@
 #include <string_view>
 
 namespace quillnest {
-
-// Whether what stands between the quotes of a JSON string holds an escape: a backslash. For a
-// string that at least 16 readable bytes follow (one inside a JSON body with simdjson's padding
-// after it), which lets its last bytes be read as one block.
-bool jsonStringHasEscapes(std::string_view raw);
 
 // ICU's NFC normaliser, shared by classification and comparison.
 const icu::Normalizer2& nfcNormalizer();

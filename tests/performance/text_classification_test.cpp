@@ -3,6 +3,7 @@
 
 #include "model/json/text_classification.h"
 #include "model/diary_text.h"
+#include "model/json/json_string_scan.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
