@@ -294,6 +294,30 @@ int main(int argc, char** argv) {
   row("    first load, gzip      (target <= 1.5 at 100000)", againstWork("firstLoadStallMs"));
   row("    pull replacing        (target <= 1.5 at 10000)", againstWork("replacedStallMs"));
   row("    pull answered 304     (target <= 1.5 at 100000)", againstWork("notModifiedStallMs"));
+  std::printf("  the main thread's longest span of work while the feed comes (ms)\n");
+  row("    F5 replacing the shown feed (200, gzip)", refreshCell("replacedKeyHoldMs"));
+  row("    pull replacing the shown feed (200, gzip)", refreshCell("replacedPullHoldMs"));
+  row("    pull answered 304 (the kept body)", refreshCell("notModifiedPullHoldMs"));
+  row("    F5 answered 304 (the kept body)", refreshCell("notModifiedKeyHoldMs"));
+  const auto againstAppWork = [&](const char* key) {
+    return [&, key](const QString& size) {
+      return number(
+          ratio(refreshField(size, key), coreMs(size, QStringLiteral("decode_sort_group-app"))),
+          "%.2f");
+    };
+  };
+  std::printf("  against decode + sort + byDate of the same feed, the app's allocator\n");
+  row("    F5 replacing          (target <= 1.25 at 100000)", againstAppWork("replacedKeyHoldMs"));
+  row("    pull replacing        (target <= 1.25 at 100000)", againstAppWork("replacedPullHoldMs"));
+  row("    pull answered 304     (target <= 1.25 at 100000)",
+      againstAppWork("notModifiedPullHoldMs"));
+  row("    F5 answered 304       (target <= 1.25 at 100000)",
+      againstAppWork("notModifiedKeyHoldMs"));
+  std::printf("  against decode + sort + byDate of the same feed, freed memory kept\n");
+  row("    F5 replacing", againstWork("replacedKeyHoldMs"));
+  row("    pull replacing", againstWork("replacedPullHoldMs"));
+  row("    pull answered 304", againstWork("notModifiedPullHoldMs"));
+  row("    F5 answered 304", againstWork("notModifiedKeyHoldMs"));
   std::printf("  pull released to the new list's first frame (ms)\n");
   row("    replacing the shown feed (200, gzip)", refreshCell("replacedPullToListMs"));
   row("    answered 304", refreshCell("notModifiedPullToListMs"));

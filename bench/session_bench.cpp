@@ -11,7 +11,11 @@
 //       and changes before each answer for another (the refresh brings the whole body again).
 //       Measured: the longest gap between frames from the first frame, or from the release, to
 //       the new list's first frame (the first frame after the store's entries were assigned),
-//       and the time from the release to that frame.
+//       and the time from the release to that frame. Then F5 is pressed, as a person refreshes
+//       with the keyboard, with nothing moving on the screen. For the pull and for F5: the
+//       longest span of work of the main thread (app_host.cpp) that ended after the release or
+//       the key and began before the new list's first frame, or in the quarter of a second after
+//       it, where the previous feed is let go of.
 //   quillnest-bench-session memory --app APP --server SERVER --feed FEED
 //       APP is the app itself (quillnest). The peak (VmHWM) and resident size (VmRSS) of its
 //       process once it shows FEED (its first refresh), then after each refresh (F5) up to the
@@ -234,11 +238,31 @@ bool listShownAfter(const std::vector<Event>& events, long long after) {
   return assigned && firstAfter(events, "frame", assigned->at);
 }
 
+// The longest span of work of the main thread ("held" events) that ended after `from` and began
+// before `until`, in milliseconds.
+double longestHoldMs(const std::vector<Event>& events, long long from, long long until) {
+  long long longest = 0;
+  for (const Event& event : events) {
+    if (event.kind == "held" && event.at > from && event.at - event.value < until) {
+      longest = std::max(longest, event.value);
+    }
+  }
+  return longest / 1e6;
+}
+
+// Where the previous feed is let go of: after the new list's first frame.
+constexpr long long kReleaseAfterListNs = 250'000'000;
+
 struct RefreshRun {
   Stall firstLoad, pull;
+  double pullHoldMs = 0, keyHoldMs = 0;
   long long entries = 0;
-  int pullStatus = 0;
+  int pullStatus = 0, keyStatus = 0;
 };
+
+int statusOf(const std::vector<std::pair<int, long long>>& answers) {
+  return answers.size() == 1 ? answers.front().first : -static_cast<int>(answers.size());
+}
 
 // One process: the first load, then a pull to refresh.
 std::optional<RefreshRun> runRefresh(const XSession& session, const Options& options,
@@ -310,8 +334,36 @@ std::optional<RefreshRun> runRefresh(const XSession& session, const Options& opt
   const Event* release = firstAfter(*refreshed, "release", pulledAt);
   run.pull =
       *stallBetween(*refreshed, release->at, firstAfter(*refreshed, "entries", release->at)->at);
-  const auto answers = served.takeNew();
-  run.pullStatus = answers.size() == 1 ? answers.front().first : -static_cast<int>(answers.size());
+  const long long pullListAt = release->at + static_cast<long long>(run.pull.untilListMs * 1e6);
+  QThread::msleep(1500);
+  run.pullHoldMs =
+      longestHoldMs(readEvents(home.events()), release->at, pullListAt + kReleaseAfterListNs);
+  run.pullStatus = statusOf(served.takeNew());
+
+  // F5, once the window has the keyboard and whatever its activation set going is over.
+  session.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *window});
+  const auto settled = waitForEvents(home.events(), [](const std::vector<Event>& events) {
+    const auto last = std::find_if(events.rbegin(), events.rend(),
+                                   [](const Event& event) { return event.kind == "loading"; });
+    return last != events.rend() && last->value == 0 && monotonicNs() - last->at > 1000000000LL;
+  });
+  if (!settled) return fail("the app did not settle before F5"), std::nullopt;
+  served.takeNew();
+  const long long pressedAt = monotonicNs();
+  if (!session.xdotool({QStringLiteral("key"), QStringLiteral("F5")})) {
+    return fail("xdotool could not press F5"), std::nullopt;
+  }
+  // The refresh's shortcut takes the key before the window sees it: the press is timed here.
+  const auto keyed = waitForEvents(home.events(), [&](const std::vector<Event>& events) {
+    return listShownAfter(events, pressedAt);
+  });
+  if (!keyed) return fail("F5 did not refresh the list"), std::nullopt;
+  const long long keyListAt =
+      firstAfter(*keyed, "frame", firstAfter(*keyed, "entries", pressedAt)->at)->at;
+  QThread::msleep(1500);
+  run.keyHoldMs =
+      longestHoldMs(readEvents(home.events()), pressedAt, keyListAt + kReleaseAfterListNs);
+  run.keyStatus = statusOf(served.takeNew());
   server.terminate();
   server.waitForFinished(5000);
   return run;
@@ -331,9 +383,10 @@ int measureRefresh(const Options& options) {
           runRefresh(session, options, caches.path(), changing, repetition);
       if (!run) return 1;
       const int expected = changing ? 200 : 304;
-      if (run->pullStatus != expected) {
-        std::fprintf(stderr, "quillnest-bench-session: the pull was answered %d, not %d\n",
-                     run->pullStatus, expected);
+      if (run->pullStatus != expected || run->keyStatus != expected) {
+        std::fprintf(stderr,
+                     "quillnest-bench-session: the pull was answered %d and F5 %d, not %d\n",
+                     run->pullStatus, run->keyStatus, expected);
         return 1;
       }
       entries = run->entries;
@@ -345,6 +398,8 @@ int measureRefresh(const Options& options) {
       values[name + "MedianGapMs"].push_back(run->pull.medianGapMs);
       values[name + "Frames"].push_back(run->pull.frames);
       values[name + "PullToListMs"].push_back(run->pull.untilListMs);
+      values[name + "PullHoldMs"].push_back(run->pullHoldMs);
+      values[name + "KeyHoldMs"].push_back(run->keyHoldMs);
     }
   }
   std::printf("{\"entries\": %lld", entries);
