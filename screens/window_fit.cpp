@@ -1,6 +1,7 @@
 #include "screens/window_fit.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 
@@ -23,6 +24,37 @@ QSize fittedWindowSize(QSize available, QMargins frame) {
   return fitted.expandedTo(QSize(1, 1)).boundedTo(room);
 }
 
+QPoint placeApart(QPoint placed, QSize size, const std::vector<QPoint>& others, QRect available) {
+  constexpr QPoint kStep(32, 32);
+  // A step down and along, as far as the screen has room in each direction; where it has none
+  // in either, back to its top left corner.
+  const auto stepOn = [&](QPoint at) {
+    if (available.isEmpty()) return at + kStep;
+    const QPoint last(std::max(available.left(), available.right() + 1 - size.width()),
+                      std::max(available.top(), available.bottom() + 1 - size.height()));
+    const QPoint moved(std::min(at.x() + kStep.x(), last.x()),
+                       std::min(at.y() + kStep.y(), last.y()));
+    return moved == at ? available.topLeft() : moved;
+  };
+  QPoint at = placed;
+  // Each step finds a free place or passes one of the others: the walk ends either way.
+  for (std::size_t step = 0; step <= others.size(); ++step) {
+    if (std::find(others.begin(), others.end(), at) == others.end()) return at;
+    at = stepOn(at);
+  }
+  return placed;
+}
+
+QMargins expectedFrame(const QWindow* window) {
+  for (const QWindow* other : QGuiApplication::topLevelWindows()) {
+    if (other != window && other->isVisible() && !other->frameMargins().isNull()) {
+      return other->frameMargins();
+    }
+  }
+  // Of the desktops' window managers, a title bar at its tallest and a thin border.
+  return {4, 40, 4, 4};
+}
+
 WindowFit::WindowFit(QObject* parent) : QObject(parent) {}
 
 void WindowFit::setWindow(QWindow* window) {
@@ -40,6 +72,7 @@ bool WindowFit::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
     window_->removeEventFilter(this);
     if (window_->size() == given_) fit();
+    keepApart();
   }
   return false;
 }
@@ -47,7 +80,8 @@ bool WindowFit::eventFilter(QObject* watched, QEvent* event) {
 void WindowFit::fit() {
   QScreen* screen = window_->screen();
   const QRect available = screen ? screen->availableGeometry() : QRect();
-  const QMargins frame = window_->frameMargins();
+  // Until the window is shown, the window manager has not told its frame.
+  const QMargins frame = window_->isVisible() ? window_->frameMargins() : expectedFrame(window_);
   given_ = fittedWindowSize(available.size(), frame);
   if (window_->size() != given_) window_->resize(given_);
   if (!window_->isVisible() || available.isEmpty()) return;
@@ -60,6 +94,20 @@ void WindowFit::fit() {
                std::clamp(outside.y(), available.top(),
                           std::max(available.top(), available.bottom() + 1 - outside.height()))));
   }
+}
+
+void WindowFit::keepApart() {
+  // A Wayland client has no say in where its windows go.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+  std::vector<QPoint> others;
+  for (const QWindow* other : QGuiApplication::topLevelWindows()) {
+    if (other != window_ && other->isVisible()) others.push_back(other->framePosition());
+  }
+  QScreen* screen = window_->screen();
+  const QRect available = screen ? screen->availableGeometry() : QRect();
+  const QPoint placed = window_->framePosition();
+  const QPoint apart = placeApart(placed, window_->frameGeometry().size(), others, available);
+  if (apart != placed) window_->setFramePosition(apart);
 }
 
 }  // namespace quillnest

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace quillnest {
 namespace {
@@ -50,6 +51,36 @@ INSTANTIATE_TEST_SUITE_P(
                           "FrameLargerThanTheScreen", {30, 30}, QMargins(20, 20, 20, 20), {1, 1}},
                       FitCase{"NoScreenKnown", {0, 0}, kTitleBar, {390, 844}}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
+
+struct PlaceCase {
+  std::string name;
+  QPoint placed;
+  std::vector<QPoint> others;
+  QPoint expected;
+  QSize size{347, 741};  // as tall as the screen has room for
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
+
+class PlaceApartTest : public ::testing::TestWithParam<PlaceCase> {};
+
+// On a 1366 x 768 screen with a panel of 27 at its top.
+TEST_P(PlaceApartTest, MovesAWindowOffTheOneItWasPutOver) {
+  const PlaceCase& c = GetParam();
+  EXPECT_EQ(placeApart(c.placed, c.size, c.others, QRect(0, 27, 1366, 741)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, PlaceApartTest,
+    ::testing::Values(PlaceCase{"WhereTheWindowManagerPutIt", {400, 27}, {{0, 27}}, {400, 27}},
+                      PlaceCase{"ByItself", {0, 27}, {}, {0, 27}},
+                      PlaceCase{"OverAnother", {0, 27}, {{0, 27}}, {32, 27}},
+                      PlaceCase{"OverACascade", {0, 27}, {{0, 27}, {32, 27}}, {64, 27}},
+                      PlaceCase{"ShorterOverAnother", {0, 27}, {{0, 27}}, {32, 59}, {347, 500}},
+                      // Where no step is left, back to the top left corner.
+                      PlaceCase{"AtTheEndOfTheScreen", {1019, 27}, {{1019, 27}}, {0, 27}},
+                      PlaceCase{"AsLargeAsTheScreen", {0, 27}, {{0, 27}}, {0, 27}, {1366, 741}}),
+    [](const ::testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quillnest
