@@ -1,7 +1,10 @@
 #pragma once
 // A screen's appearance task: one refresh each time the screen comes into view, cancelled
 // (and its request with it) when the screen leaves the view before the refresh has ended.
-// A refresh that was not cancelled runs to its end even after the screen has gone.
+// A refresh that was not cancelled runs to its end even after the screen has gone. Where one
+// app shows several windows, each with its root screen over the one store, a screen that
+// comes into view while another's appearance refresh runs waits for that one, and the refresh
+// is cancelled only once none of the screens that wait for it is in view.
 
 #include "platform/task.h"
 #include "store/diary_store.h"
@@ -36,8 +39,8 @@ class AppearanceTask : public QObject {
  private:
   QPointer<DiaryStore> store_;
   bool inView_ = false;
-  TaskHandle
-      handle_;  // of the refresh this appearance started; cancelling a finished one does nothing
+  // The refresh this appearance waits for, its own or another screen's; null when none.
+  TaskHandle handle_;
 };
 
 }  // namespace quillnest

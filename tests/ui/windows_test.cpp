@@ -134,5 +134,44 @@ TEST_F(WindowsTest, ClosingAWindowRemovesItAndLeavesTheOthersUp) {
   EXPECT_EQ(rows().size(), kEntries.size());
 }
 
+// The first window's root started the refresh, the second's waits for it too: closing the
+// first leaves it running for the second, which gets the entries.
+TEST_F(WindowsTest, ClosingOneWindowLeavesTheRefreshAnotherWaitsFor) {
+  serve(slowly(ScriptedReply::ok(feedJson(kEntries)), 1500ms));
+  open();
+  ASSERT_TRUE(waitForRequests(1));
+  QPointer<QQuickWindow> first = &screen().window();
+  QPointer<QQuickWindow> second = pressNewWindow();
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(store().loading());
+
+  first->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5'000));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_FALSE(store().hasError()) << store().errorText().toStdString();
+  EXPECT_EQ(store().entries().size(), kEntries.size());
+  EXPECT_EQ(rows().size(), kEntries.size());
+  EXPECT_EQ(feedRequests(), 1);
+}
+
+// Once no root waits for it, closing the last of them ends the refresh, as a root leaving the
+// view ends its appearance task: here the second window goes first, then the first.
+TEST_F(WindowsTest, ClosingTheLastWindowThatWaitsCancelsTheRefresh) {
+  serve(slowly(ScriptedReply::ok(feedJson(kEntries)), 1500ms));
+  open();
+  ASSERT_TRUE(waitForRequests(1));
+  QPointer<QQuickWindow> first = &screen().window();
+  QPointer<QQuickWindow> second = pressNewWindow();
+  ASSERT_TRUE(second);
+
+  second->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 5'000));
+  ScreenHarness::settle(100ms);
+  ASSERT_TRUE(store().loading());
+  first->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store().loading(); }, 5'000));
+  EXPECT_EQ(store().errorText(), "连不上：已取消");
+}
+
 }  // namespace
 }  // namespace quillnest::testing
