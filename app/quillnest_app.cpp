@@ -40,6 +40,7 @@ DiaryStore* QuillnestApp::makeStore() {
 
 bool QuillnestApp::buildScene(QGuiApplication& application, QQmlApplicationEngine& engine) {
   addScreensImportPath(engine);
+  keyRepeats_ = std::make_unique<KeyRepeats>();
   provideDiaryStore(engine, [this] { return makeStore(); });
   windows_ = new WindowGroup(engine, QUrl(QStringLiteral("qrc:/Quillnest/QuillnestWindow.qml")));
   if (windows_->openWindow() == nullptr) return false;

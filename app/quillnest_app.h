@@ -7,6 +7,7 @@
 // refreshes the store each time it becomes active again, and does nothing else of its own.
 
 #include "platform/desktop_activation.h"
+#include "screens/key_repeats.h"
 #include "screens/scene_phase.h"
 #include "screens/window_group.h"
 #include "store/diary_store.h"
@@ -60,6 +61,7 @@ class QuillnestApp {
 
   std::unique_ptr<DiaryStore> store_;
   std::unique_ptr<ScenePhaseObserver> phases_;
+  std::unique_ptr<KeyRepeats> keyRepeats_;
   QPointer<WindowGroup> windows_;  // a child of the engine, gone with it
 };
 

@@ -14,8 +14,10 @@ Window {
     title: "日记"
     color: Styles.groupedBackground
 
+    // The window keys act once however long they are held: a held key repeats.
     Shortcut {
         sequences: CommandKeys.newWindow
+        autoRepeat: false
         onActivated: window.windowGroup.openWindow()
     }
 
@@ -47,10 +49,12 @@ Window {
     // A desktop's window keys: Ctrl+Q quits the app, Ctrl+W closes this window.
     Shortcut {
         sequences: CommandKeys.quit
+        autoRepeat: false
         onActivated: Qt.quit()
     }
     Shortcut {
         sequences: CommandKeys.close
+        autoRepeat: false
         onActivated: window.close()
     }
 }

@@ -46,9 +46,11 @@ Item {
                     Accessible.name: "刷新"
                     enabled: screenState.reloadEnabled // qmllint disable unqualified
                     onClicked: DiaryStore.startRefresh()
-                    // F5 and Ctrl+R press the button: where it is, and as long as it is enabled.
+                    // F5 and Ctrl+R press the button: where it is, and as long as it is enabled;
+                    // once however long they are held.
                     Shortcut {
                         sequences: CommandKeys.refresh
+                        autoRepeat: false
                         enabled: refreshButton.enabled
                         onActivated: refreshButton.click()
                     }

@@ -1,5 +1,6 @@
 // New windows of the real app on a laptop's screen (1366 x 768, where the phone's size does
-// not fit): each opens where it can be seen, whole on the screen and not over the one before.
+// not fit), with a window manager: each opens where it can be seen, whole on the screen and
+// not over the one before; and the window keys, held down, act once.
 
 #include "tests/harness/local_http_server.h"
 #include "tests/session/app_process.h"
@@ -17,6 +18,69 @@ namespace quillnest::testing {
 namespace {
 
 using namespace std::chrono_literals;
+
+class RealWindowPlacementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x11_.failure().isEmpty()) GTEST_SKIP() << x11_.failure().toStdString();
+    serveSampleDiary(server_);
+  }
+
+  // The app's shown windows once there are `count` of them, first opened first (xdotool lists
+  // them in the order they were made).
+  std::optional<QStringList> waitForWindows(const AppProcess& app, qsizetype count,
+                                            std::chrono::milliseconds limit = 15s) {
+    std::optional<QStringList> shown;
+    (void)QTest::qWaitFor(
+        [&] {
+          const std::optional<QString> found =
+              x11_.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), QString::number(app.pid())});
+          if (!found) return false;
+          const QStringList now = found->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+          if (now.size() == count) shown = now;
+          return shown.has_value();
+        },
+        static_cast<int>(limit.count()));
+    return shown;
+  }
+  int windowCount(const AppProcess& app) {
+    const std::optional<QString> found =
+        x11_.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), QString::number(app.pid())});
+    return found ? static_cast<int>(found->split(QLatin1Char('\n'), Qt::SkipEmptyParts).size())
+                 : -1;
+  }
+  // Holds `keys` down on `window` for `duration`, as a person leaning on them does: the X
+  // server repeats the key meanwhile.
+  void holdKeys(const QString& window, const QString& keys, std::chrono::milliseconds duration) {
+    x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                  QStringLiteral("keydown"), keys, QStringLiteral("sleep"),
+                  QString::number(duration.count() / 1000.0), QStringLiteral("keyup"), keys},
+                 duration + 10s);
+  }
+
+  X11Session x11_;  // 1366 x 768, openbox
+  LocalHttpServer server_;
+};
+
+TEST_F(RealWindowPlacementTest, HeldWindowKeysActOnce) {
+  AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
+  const std::optional<QString> first = x11_.waitForWindowOf(app.pid());
+  ASSERT_TRUE(first) << app.output().toStdString();
+  QTest::qWait(500);
+
+  holdKeys(*first, QStringLiteral("ctrl+n"), 1200ms);
+  QTest::qWait(1000);
+  EXPECT_EQ(windowCount(app), 2);
+  const std::optional<QStringList> windows = waitForWindows(app, 2, 2s);
+  ASSERT_TRUE(windows);
+
+  holdKeys(windows->back(), QStringLiteral("ctrl+w"), 1000ms);
+  QTest::qWait(1000);
+  EXPECT_TRUE(app.running());
+  EXPECT_EQ(windowCount(app), 1);
+}
 
 // With a window manager, which places windows where there is room once they fit; and without
 // one, where every window would open at the top left corner.
