@@ -445,6 +445,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "Button", "完成", [](PressActionTest& t) { return !t.showSettingsFlag(); }}),
     [](const ::testing::TestParamInfo<PressCase>& info) { return info.param.name; });
 
+// A refresh that brings nothing new says nothing: the focused row stays the same object, so a
+// reader is not told of a focus that moved to it again (it read the row once more).
+TEST_F(AccessibilityTest, ARefreshThatChangesNothingMovesNoFocus) {
+  listEntries();
+  ScreenHarness::settle();
+  QAccessibleInterface* row =
+      findAccessible(&screen().window(), QStringLiteral("ListItem"), QStringLiteral("KPM，发布"));
+  ASSERT_NE(row, nullptr);
+  row->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+  ScreenHarness::settle();
+  ASSERT_TRUE(row->state().focused);
+  const AccessibilityEvents events;
+  store().startRefresh();
+  ASSERT_TRUE(waitIdle());
+  ScreenHarness::settle();
+  EXPECT_EQ(events.linesOf(QAccessible::Focus).join(u'\n').toStdString(), "");
+}
+
 // Qt Quick does not tell a reader that a menu item is disabled in this Qt, so a reader meets
 // only the actions that would do something, as the phone's edit menu shows only those.
 TEST_F(AccessibilityTest, TheEditMenuReadsAsAMenuOfWhatItWouldDo) {
