@@ -7,6 +7,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+
+#include <cstdint>
 #endif
 
 namespace quillnest::blocks {
@@ -45,6 +49,42 @@ inline constexpr bool kBlockKernels = true;
 [[gnu::always_inline]] inline unsigned backslashes(const unsigned char* p) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+}
+#elif defined(__aarch64__)
+inline constexpr bool kBlockKernels = true;
+
+// A bit for each byte of `all` that is all ones (a comparison's true). NEON has no movemask:
+// each byte keeps the bit of its place in its half, and each half is added up.
+[[gnu::always_inline]] inline unsigned bitsOf(uint8x16_t all) {
+  constexpr std::uint8_t kPlaces[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+  const uint8x16_t bits = vandq_u8(all, vld1q_u8(kPlaces));
+  return unsigned{vaddv_u8(vget_low_u8(bits))} | unsigned{vaddv_u8(vget_high_u8(bits))} << 8;
+}
+
+// The SSE2 kernel's needingLook, in NEON's unsigned comparisons.
+[[gnu::always_inline]] inline unsigned needingLook(const unsigned char* p) {
+  const uint8x16_t first = vld1q_u8(p);
+  const uint8x16_t second = vld1q_u8(p + 1);
+  const uint8x16_t third = vld1q_u8(p + 2);
+  const uint8x16_t lead = vcgeq_u8(first, vdupq_n_u8(0xc0));
+  const uint8x16_t ideograph =
+      vandq_u8(vcgeq_u8(first, vdupq_n_u8(0xe4)), vcleq_u8(first, vdupq_n_u8(0xe9)));
+  const uint8x16_t fullWidth =
+      vandq_u8(vceqq_u8(first, vdupq_n_u8(0xef)), vceqq_u8(second, vdupq_n_u8(0xbc)));
+  // The third byte 0x80 to 0xA9: 0 to 0x29 once 0x80 is taken off.
+  const uint8x16_t cjkPunctuation =
+      vandq_u8(vandq_u8(vceqq_u8(first, vdupq_n_u8(0xe3)), vceqq_u8(second, vdupq_n_u8(0x80))),
+               vcleq_u8(vsubq_u8(third, vdupq_n_u8(0x80)), vdupq_n_u8(0x29)));
+  const uint8x16_t emoji =
+      vandq_u8(vceqq_u8(first, vdupq_n_u8(0xf0)), vceqq_u8(second, vdupq_n_u8(0x9f)));
+  const uint8x16_t passes =
+      vorrq_u8(vorrq_u8(ideograph, fullWidth), vorrq_u8(cjkPunctuation, emoji));
+  return bitsOf(vbicq_u8(lead, passes));
+}
+
+// A bit for each backslash among the 16 bytes at `p`.
+[[gnu::always_inline]] inline unsigned backslashes(const unsigned char* p) {
+  return bitsOf(vceqq_u8(vld1q_u8(p), vdupq_n_u8('\\')));
 }
 #else
 inline constexpr bool kBlockKernels = false;
