@@ -3,13 +3,18 @@
 // Whatever the bytes, decoding gives a whole feed or a failure with a one-line description;
 // a decoded feed, written out again entry by entry, decodes to equal entries (and equal
 // hashes) with the same "updated". The fast in-place walk and the thorough DOM decoder agree
-// on every input: the same verdict and, byte for byte, the same entries. Crashes, hangs and leaks
-// are the sanitizers' and libFuzzer's to catch; a broken promise here aborts.
+// on every input: the same verdict and, byte for byte, the same entries, whose texts have the
+// form that ICU finds (told 16 bytes at a time by the processor's kernels, SSE2 or NEON).
+// Crashes, hangs and leaks are the sanitizers' and libFuzzer's to catch; a broken promise here
+// aborts.
 
 #include "model/diary_entry.h"
 #include "model/feed_decoder.h"
 #include "model/feed_encoder.h"
 #include "model/json/dom_feed_decoder.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/stringpiece.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +41,26 @@ bool isOneLine(const QString& text) {
   return true;
 }
 
+bool inNfc(DiaryText text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  const bool normalized = nfc->isNormalizedUTF8(
+      icu::StringPiece(text.utf8().data(), static_cast<int32_t>(text.size())), status);
+  return U_SUCCESS(status) && normalized;
+}
+
+// Every text of `entry` has the form that ICU finds.
+void checkForms(const DiaryEntry& entry) {
+  const auto check = [](DiaryText text) {
+    if ((text.form() == TextForm::Nfc) != inNfc(text)) broken("a text has ICU's form");
+  };
+  for (const DiaryText text :
+       {entry.id(), entry.author(), entry.date(), entry.title(), entry.body()})
+    check(text);
+  for (const DiaryText text : entry.done()) check(text);
+  for (const DiaryText text : entry.problems()) check(text);
+}
+
 }  // namespace
 
 // The two decoders must agree exactly: the fast one may never accept what the thorough one
@@ -54,6 +79,8 @@ void checkAgreement(const FeedDecodeResult& fast, const FeedDecodeResult& thorou
         std::tie(y.id, y.author, y.date, y.title, y.done, y.problems, y.body)) {
       broken("the fast and the thorough decoder read the same bytes");
     }
+    checkForms(a->entries[i]);
+    checkForms(b->entries[i]);
   }
 }
 

@@ -8,17 +8,44 @@
 #include "tests/harness/feed_generator.h"
 #include "tests/testkit/test_support.h"
 
+#include <simdjson.h>
+#include <unicode/normalizer2.h>
+#include <unicode/stringpiece.h>
+
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quillnest {
 namespace {
+
+// Whether ICU finds `text` in NFC: what the decoders' forms, told 16 bytes at a time by this
+// processor's kernels (SSE2 or NEON), must say.
+bool inNfc(DiaryText text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  const bool normalized = nfc->isNormalizedUTF8(
+      icu::StringPiece(text.utf8().data(), static_cast<int32_t>(text.size())), status);
+  return U_SUCCESS(status) && normalized;
+}
+
+// The first text of `entry` whose form is not ICU's, or none.
+std::optional<DiaryText> textOfWrongForm(const DiaryEntry& entry) {
+  std::vector<DiaryText> texts = {entry.id(), entry.author(), entry.date(), entry.title(),
+                                  entry.body()};
+  texts.insert(texts.end(), entry.done().begin(), entry.done().end());
+  texts.insert(texts.end(), entry.problems().begin(), entry.problems().end());
+  for (const DiaryText text : texts) {
+    if ((text.form() == TextForm::Nfc) != inNfc(text)) return text;
+  }
+  return std::nullopt;
+}
 
 // Empty when both results are the same; else how they differ.
 std::string difference(const FeedDecodeResult& fast, const FeedDecodeResult& thorough) {
@@ -46,6 +73,10 @@ std::string difference(const FeedDecodeResult& fast, const FeedDecodeResult& tho
         x.author().form() != y.author().form() || x.date().form() != y.date().form()) {
       return "entry " + std::to_string(i + 1) + " has texts of another form";
     }
+    if (const std::optional<DiaryText> wrong = textOfWrongForm(x)) {
+      return "entry " + std::to_string(i + 1) +
+             " has a text of the wrong form: " + std::string(wrong->utf8());
+    }
   }
   return {};
 }
@@ -70,6 +101,17 @@ TEST(FastDecoding, GivesTheThoroughDecodersEntriesForGeneratedFeeds) {
                            std::to_string(entries) + " entries, seed " + std::to_string(seed));
     }
   }
+}
+
+// simdjson picks its kernel when it first indexes: the one for this processor (NEON on arm64;
+// on x86-64 one of its SSE4.2, AVX2 and AVX-512 kernels), never its plain fallback.
+TEST(FastDecoding, IndexesWithThisProcessorsSimdjsonKernel) {
+  const std::string kernel = simdjson::get_active_implementation()->name();
+#if defined(__aarch64__)
+  EXPECT_EQ(kernel, "arm64");
+#else
+  EXPECT_NE(kernel, "fallback");
+#endif
 }
 
 // Texts, names and ignored values that take the walk off its usual road, each spliced into a
