@@ -47,7 +47,7 @@ constexpr off_t kMaxFeedBytes = 64 * 1024 * 1024;
 constexpr size_t kMaxRequestBodyBytes = 64 * 1024;
 
 void printUsage(std::ostream& out) {
-  out << "Usage: " << kProgram << " [--port N] [--base-path PATH] [--feed FILE]\n"
+  out << "Usage: " << kProgram << " [--port N] [--base-path PATH] [--feed FILE] [--log]\n"
       << "\n"
       << "Serves FILE as GET <PATH>/entries on 127.0.0.1 and prints the base address\n"
       << "(http://127.0.0.1:<port><PATH>) as its first line once it listens.\n"
@@ -57,6 +57,8 @@ void printUsage(std::ostream& out) {
       << "                   \"\" or \"/\" serves /entries)\n"
       << "  --feed FILE      feed to serve (default " << QUILLNEST_SAMPLE_FEED << ");\n"
       << "                   re-read whenever it changes, served as it is, valid or not\n"
+      << "  --log            print a line for each answered request on standard output:\n"
+      << "                   the method, the target and the status\n"
       << "  -h, --help       show this text\n"
       << "\n"
       << "Stops on SIGINT or SIGTERM. Exit status: 0 after a stop, 1 when the feed cannot be\n"
@@ -67,6 +69,7 @@ struct Options {
   int port = 0;
   std::string basePath = kDefaultBasePath;
   std::string feedPath = QUILLNEST_SAMPLE_FEED;
+  bool log = false;
   bool help = false;
 };
 
@@ -103,6 +106,10 @@ std::optional<std::string> parseArguments(int argc, char** argv, Options& option
       options.help = true;
       continue;
     }
+    if (arg == "--log") {
+      options.log = true;
+      continue;
+    }
     std::string_view name = arg;
     std::optional<std::string_view> value;
     if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
@@ -133,6 +140,23 @@ std::optional<std::string> parseArguments(int argc, char** argv, Options& option
     }
   }
   return std::nullopt;
+}
+
+// The target as the log prints it: a client's control characters and other bytes beyond
+// printable ASCII as %XX, so that they reach the terminal as text.
+std::string percentEncodedBeyondAscii(std::string_view target) {
+  std::string out;
+  for (const char c : target) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte < 0x7f) {
+      out += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+      out += escaped;
+    }
+  }
+  return out;
 }
 
 std::string hex64(uint64_t value) {
@@ -446,6 +470,16 @@ int main(int argc, char** argv) {
         response.set_content(reasonText(response.status), "text/plain; charset=utf-8");
         return httplib::Server::HandlerResponse::Handled;
       }));
+
+  if (options.log) {
+    // Called on the worker that answered, once the answer is sent: one whole line at a time.
+    static std::mutex logLock;
+    server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+      const std::lock_guard<std::mutex> hold(logLock);
+      std::cout << request.method << ' ' << percentEncodedBeyondAscii(request.target) << ' '
+                << response.status << std::endl;
+    });
+  }
 
   errno = 0;
   int port = options.port;

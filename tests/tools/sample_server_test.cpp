@@ -13,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QStringList>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -49,8 +50,9 @@ class SampleServer {
     }
   }
 
-  // The one line the server prints once it listens; empty if it ended or said nothing.
-  QString firstLine() {
+  // The next line the server prints (the first is its address, once it listens); empty if it
+  // ended or said nothing.
+  QString nextLine() {
     const QDeadlineTimer deadline(10000);
     while (!process_.canReadLine() && !deadline.hasExpired()) {
       if (!process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) break;
@@ -111,7 +113,7 @@ class SampleServerTest : public ::testing::Test {
 
 TEST_F(SampleServerTest, ServesTheSampleFeedAndRevalidatesIt) {
   SampleServer server({"--port", "0"});
-  const QString base = server.firstLine();
+  const QString base = server.nextLine();
   ASSERT_TRUE(base.startsWith("http://127.0.0.1:")) << base.toStdString();
   ASSERT_TRUE(base.endsWith("/qn/diary/api")) << base.toStdString();
 
@@ -155,7 +157,7 @@ TEST_F(SampleServerTest, ServesTheSampleFeedAndRevalidatesIt) {
 
 TEST_F(SampleServerTest, AnswersOnlyTheEntriesPath) {
   SampleServer server({"--base-path", "/qn/diary/api/"});  // the slash goes
-  const QString base = server.firstLine();
+  const QString base = server.nextLine();
   ASSERT_TRUE(base.endsWith(":" + QString::number(QUrl(base).port()) + "/qn/diary/api"))
       << base.toStdString();
   const QString origin = base.left(base.size() - QStringLiteral("/qn/diary/api").size());
@@ -171,9 +173,29 @@ TEST_F(SampleServerTest, AnswersOnlyTheEntriesPath) {
   EXPECT_EQ(posted.header("Allow"), "GET, HEAD");
 }
 
+// With --log, a line for each answered request after the address: the method, the target and
+// the status, with a client's control characters printed as text.
+TEST_F(SampleServerTest, LogsEachAnsweredRequest) {
+  SampleServer server({"--log"});
+  const QUrl base(server.nextLine());
+  ASSERT_TRUE(base.isValid());
+  EXPECT_EQ(get(base.toString() + "/entries").status, 200);
+  EXPECT_EQ(send("POST", base.toString() + "/entries").status, 405);
+  QTcpSocket raw;
+  raw.connectToHost(base.host(), static_cast<quint16>(base.port()));
+  ASSERT_TRUE(raw.waitForConnected(testing::kWaitLimitMs));
+  raw.write("GET /x\x1b[2J\x7f\xe4\xb8\xad HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return raw.state() == QAbstractSocket::UnconnectedState; },
+                              testing::kWaitLimitMs));
+
+  EXPECT_EQ(server.nextLine(), "GET /qn/diary/api/entries 200");
+  EXPECT_EQ(server.nextLine(), "POST /qn/diary/api/entries 405");
+  EXPECT_EQ(server.nextLine(), "GET /x%1B[2J%7F%E4%B8%AD 404");
+}
+
 TEST_F(SampleServerTest, ServesTheRootWhenTheBasePathIsEmpty) {
   SampleServer server({"--base-path", ""});
-  const QString base = server.firstLine();
+  const QString base = server.nextLine();
   ASSERT_TRUE(QUrl(base).path().isEmpty()) << base.toStdString();
   EXPECT_EQ(get(base + "/entries").status, 200);
 }
@@ -184,7 +206,7 @@ TEST_F(SampleServerTest, PicksUpEditsToTheFeed) {
   const QString feed = dir.filePath("feed.json");
   ASSERT_TRUE(writeFile(feed, R"({"entries": []})"));
   SampleServer server({"--feed", feed});
-  const QString base = server.firstLine();
+  const QString base = server.nextLine();
   ASSERT_FALSE(base.isEmpty());
 
   const Answer before = get(base + "/entries");
@@ -207,7 +229,7 @@ TEST_F(SampleServerTest, PicksUpEditsToTheFeed) {
 TEST_F(SampleServerTest, CompressesOnlyForClientsThatAcceptGzip) {
   const QByteArray feed = readFile(sourcePath("samples/diary.json"));
   SampleServer server({});
-  const QString url = server.firstLine() + "/entries";
+  const QString url = server.nextLine() + "/entries";
 
   // Qt unpacks by itself only when it chose the encodings, so these answers arrive as sent.
   const Answer gzip = get(url, {{"Accept-Encoding", "gzip"}});
@@ -256,7 +278,7 @@ TEST(SampleServerStart, FailsWithAMessageAndAnExitCode) {
 
 TEST(SampleServerStart, FailsWhenThePortIsTaken) {
   SampleServer first({});
-  const QUrl base(first.firstLine());
+  const QUrl base(first.nextLine());
   ASSERT_GT(base.port(), 0);
   SampleServer second({"--port", QString::number(base.port())});
   EXPECT_EQ(second.exitCode(), 1);
@@ -266,7 +288,7 @@ TEST(SampleServerStart, FailsWhenThePortIsTaken) {
 TEST(SampleServerStop, EndsCleanlyOnSigintAndSigterm) {
   for (int stopSignal : {SIGINT, SIGTERM}) {
     SampleServer server({});
-    ASSERT_FALSE(server.firstLine().isEmpty());
+    ASSERT_FALSE(server.nextLine().isEmpty());
     ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), stopSignal), 0);
     EXPECT_EQ(server.exitCode(), 0) << stopSignal;
     EXPECT_TRUE(server.standardError().isEmpty()) << stopSignal;
