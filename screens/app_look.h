@@ -19,6 +19,8 @@ inline constexpr char kAppFontFamily[] = "Noto Sans CJK SC";
 class AppLook {
  public:
   explicit AppLook(QGuiApplication& app);
+  // Waits until the font is ready: see FontPreparation::wait.
+  void waitForFonts() { fonts_.wait(); }
 
  private:
   FontPreparation fonts_;

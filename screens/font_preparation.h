@@ -16,6 +16,10 @@ class FontPreparation {
   // Starts matching `font` and its bold style on a worker thread. Needs the QGuiApplication,
   // which must outlive this object.
   explicit FontPreparation(const QFont& font);
+  // Waits for the worker to end. fontconfig reads the environment there, so a program that
+  // changes its environment (the tests do) waits first: glibc's setenv may free the array that
+  // a getenv on another thread is reading.
+  void wait() { worker_.waitForDone(); }
   // Waits for the worker (the pool's destructor does): the font database goes with the
   // application.
   ~FontPreparation() = default;

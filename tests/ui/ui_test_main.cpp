@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
 
   testing::InitGoogleTest(&argc, argv);
   QGuiApplication app(argc, argv);
-  const quillnest::AppLook look(app);
+  quillnest::AppLook look(app);
+  // Some tests set environment variables while they run, which must not overlap fontconfig's
+  // reading of them on the font worker (it did, under emulation, and the worker crashed).
+  look.waitForFonts();
   return RUN_ALL_TESTS();
 }
