@@ -6,6 +6,7 @@
 #include "tests/session/app_process.h"
 #include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
+#include "tests/testkit/process_usage.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDir>
@@ -72,7 +73,12 @@ class RealSheetTest : public ::testing::Test {
     ASSERT_FALSE(inside_.isEmpty());
   }
 
-  QImage windowShot() { return x11_.settledScreenshot().copy(inside_); }
+  // Once the app has done what the last input asked (on a slow machine it may not even have
+  // begun by the first shots) and the screen has settled.
+  QImage windowShot() {
+    EXPECT_TRUE(waitUntilIdle(app_->pid(), 300ms, std::chrono::milliseconds(kWaitLimitMs)));
+    return x11_.settledScreenshot().copy(inside_);
+  }
   QPoint gearButton() const { return {inside_.width() - 27, 22}; }
   QPoint dimmedStrip() const { return {inside_.width() / 2, 20}; }
   // Below the sheet's cards: only the sheet's grey.

@@ -6,6 +6,7 @@
 #include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
 #include "tests/testkit/private_session_bus.h"
+#include "tests/testkit/process_usage.h"
 #include "tests/testkit/test_support.h"
 
 #include <QColor>
@@ -118,7 +119,9 @@ TEST_F(RealWindowTest, CtrlNOpensAnotherWindowAndClosingTheLastQuits) {
   const std::optional<QString> first = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(first) << app.output().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
-  QTest::qWait(500);
+  // The first refresh is over once the app has gone quiet (a refresh in flight would take the
+  // second window's in).
+  ASSERT_TRUE(waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs)));
 
   // The second window's root screen comes into view and refreshes, the first one's being over.
   pressKeys(*first, QStringLiteral("ctrl+n"));
@@ -232,6 +235,8 @@ TEST_F(RealWindowTest, AnOrdinaryMouseDragDownTheListRefreshes) {
   const std::optional<QString> window = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(window) << app.output().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
+  // With the first refresh over: a pull while one is in flight starts none.
+  ASSERT_TRUE(waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs)));
   x11_.settledScreenshot();
   const int middle = x11_.geometryOf(*window).width() / 2;
 
