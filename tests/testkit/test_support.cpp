@@ -99,6 +99,8 @@ QString sharedDataPath(const QString& relative) {
   return shared.filePath(relative);
 }
 
+bool underEmulation() { return qEnvironmentVariableIsSet("QUILLNEST_EMULATED"); }
+
 TemporarySettings::TemporarySettings() = default;
 
 QString TemporarySettings::filePath() const {

@@ -61,6 +61,11 @@ QString sourcePath(const QString& relative);
 // is absent (tests then skip, saying so).
 QString sharedDataPath(const QString& relative);
 
+// Whether the tests run under another processor's emulation (qemu-user, in the arm64 tree of
+// scripts/arm64/tree, which says so in QUILLNEST_EMULATED). The emulator's own memory is then
+// part of the process's resident size, and grows with the code it translates.
+bool underEmulation();
+
 // Sets environment variables of the process (a value, or nothing to unset one) for the life of
 // the object, and puts back what they were.
 class ScopedEnvironment {

@@ -70,6 +70,10 @@ class FeedMemoryTest : public ScreenTest, public ::testing::WithParamInterface<R
 };
 
 TEST_P(FeedMemoryTest, ResidentSizeStaysFlatAcrossRefreshes) {
+  if (underEmulation()) {
+    GTEST_SKIP() << "under emulation the resident size is the emulator's too, and its own heap "
+                    "and translated code grow by more than the limit over these refreshes";
+  }
   const RefreshCase& c = GetParam();
   serveForRefresh(0);
   open();
