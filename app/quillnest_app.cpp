@@ -1,10 +1,10 @@
 #include "app/quillnest_app.h"
 
 #include "app/command_line.h"
-#include "platform/allocation_policy.h"
-#include "platform/appearance.h"
-#include "platform/desktop_appearance.h"
-#include "platform/user_defaults.h"
+#include "platform/appearance/appearance.h"
+#include "platform/desktop/desktop_appearance.h"
+#include "platform/memory/allocation_policy.h"
+#include "platform/settings/user_defaults.h"
 #include "screens/app_look.h"
 #include "screens/diary_store_registration.h"
 

@@ -6,7 +6,7 @@
 // on every screen of the window finds that same store, until the process ends. The app
 // refreshes the store each time it becomes active again, and does nothing else of its own.
 
-#include "platform/desktop_activation.h"
+#include "platform/desktop/desktop_activation.h"
 #include "screens/key_repeats.h"
 #include "screens/scene_phase.h"
 #include "screens/window_group.h"

@@ -16,7 +16,8 @@
 //                       what was freed last, so that one iteration found its pages and the next
 //                       got fresh ones (about 40 or 50 ms for the same decode): this way the
 //                       figure is the work itself, as the floors, which allocate nothing, are.
-//   app                 the app's own policy (platform/allocation_policy.h): every large block
+//   app                 the app's own policy (platform/memory/allocation_policy.h): every large
+//   block
 //                       is mapped anew and handed back when freed, so that every iteration
 //                       writes fresh pages, as each refresh in the app does.
 
@@ -24,7 +25,7 @@
 #include "bench/qjson_feed_route.h"
 #include "bench/rapidjson_feed_route.h"
 #include "model/feed_decoder.h"
-#include "platform/allocation_policy.h"
+#include "platform/memory/allocation_policy.h"
 #include "store/day_grouping.h"
 #include "store/diary_store.h"
 

@@ -15,9 +15,9 @@
 // refresh.
 
 #include "bench/measuring.h"
-#include "platform/http_cache.h"
-#include "platform/http_session.h"
-#include "platform/user_defaults.h"
+#include "platform/network/http_cache.h"
+#include "platform/network/http_session.h"
+#include "platform/settings/user_defaults.h"
 #include "store/diary_store.h"
 #include "tests/harness/scratch_environment.h"
 

@@ -15,7 +15,7 @@
 
 #include "bench/list_feeds.h"
 #include "bench/measuring.h"
-#include "platform/user_defaults.h"
+#include "platform/settings/user_defaults.h"
 #include "screens/app_look.h"
 #include "screens/diary_list_model.h"
 #include "store/diary_store.h"

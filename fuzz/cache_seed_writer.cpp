@@ -5,7 +5,7 @@
 //   cache_seed_writer FEED OUTPUT-FOLDER
 
 #include "fuzz/kept_address.h"
-#include "platform/http_cache.h"
+#include "platform/network/http_cache.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -12,8 +12,8 @@
 // No request leaves the machine: the session's proxy is the same server, so that a
 // redirection anywhere comes back to it (and to https it cannot tunnel).
 
-#include "platform/http_cache.h"
-#include "platform/http_session.h"
+#include "platform/network/http_cache.h"
+#include "platform/network/http_session.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,7 +15,7 @@
 //   very body that was kept.
 
 #include "fuzz/kept_address.h"
-#include "platform/http_cache.h"
+#include "platform/network/http_cache.h"
 
 #include <QCoreApplication>
 #include <QDir>

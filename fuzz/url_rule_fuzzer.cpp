@@ -1,5 +1,5 @@
-// libFuzzer target: the URL rule (platform/url_rule.h), over any text a user can type or paste
-// into the address field, and the session, over any feed address the rule lets through.
+// libFuzzer target: the URL rule (platform/network/url_rule.h), over any text a user can type or
+// paste into the address field, and the session, over any feed address the rule lets through.
 //
 // The bytes are read as UTF-8 (invalid sequences become U+FFFD, as a paste would give), or,
 // after a first byte 0xFF (never UTF-8), as UTF-16 code units, so that lone surrogates and
@@ -14,8 +14,8 @@
 // The session's requests never leave the machine: all HTTP goes through a proxy on 127.0.0.1
 // that closes each connection as soon as it comes.
 
-#include "platform/http_session.h"
-#include "platform/url_rule.h"
+#include "platform/network/http_session.h"
+#include "platform/network/url_rule.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,14 +1,21 @@
-# The core's platform sources, one list for the core library and for the fuzzers' own build.
+# The platform's sources by concern, relative to platform/: one list for each library of
+# platform/CMakeLists.txt, which the fuzzers' own build takes too, so the two cannot drift apart.
+set(QUILLNEST_RUNTIME_SOURCES runtime/mailbox.cpp)
+set(QUILLNEST_SETTINGS_SOURCES settings/user_defaults.cpp)
+set(QUILLNEST_MEMORY_SOURCES memory/allocation_policy.cpp)
+set(QUILLNEST_NETWORK_SOURCES
+  network/answer_body.cpp
+  network/http_cache.cpp
+  network/http_session.cpp
+  network/http_validators.cpp
+  network/network_thread.cpp
+  network/transport_failure.cpp
+  network/trust_store.cpp
+  network/url_rule.cpp)
+# What the core stands on (the store awaits tasks and sessions and keeps its address in the
+# settings): the readers of outside input that the fuzzers build.
 set(QUILLNEST_PLATFORM_SOURCES
-  allocation_policy.cpp
-  answer_body.cpp
-  appearance.cpp
-  http_cache.cpp
-  http_session.cpp
-  http_validators.cpp
-  mailbox.cpp
-  network_thread.cpp
-  transport_failure.cpp
-  trust_store.cpp
-  url_rule.cpp
-  user_defaults.cpp)
+  ${QUILLNEST_RUNTIME_SOURCES}
+  ${QUILLNEST_SETTINGS_SOURCES}
+  ${QUILLNEST_MEMORY_SOURCES}
+  ${QUILLNEST_NETWORK_SOURCES})

@@ -1,6 +1,6 @@
 #include "screens/app_storage.h"
 
-#include "platform/user_defaults.h"
+#include "platform/settings/user_defaults.h"
 
 namespace quillnest {
 

@@ -1,9 +1,9 @@
 #pragma once
-// The process's appearance (platform/appearance.h), as every screen finds it: the QML
+// The process's appearance (platform/appearance/appearance.h), as every screen finds it: the QML
 // singleton `Appearance`, with `dark` and `textScale`. Styles.qml turns it into colours and
 // text sizes; the other screens read those.
 
-#include "platform/appearance.h"
+#include "platform/appearance/appearance.h"
 
 #include <QtQml/qqml.h>
 

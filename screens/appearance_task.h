@@ -6,7 +6,7 @@
 // comes into view while another's appearance refresh runs waits for that one, and the refresh
 // is cancelled only once none of the screens that wait for it is in view.
 
-#include "platform/task.h"
+#include "platform/runtime/task.h"
 #include "store/diary_store.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "screens/diary_list_model.h"
 
-#include "platform/task.h"
+#include "platform/runtime/task.h"
 #include "screens/day_section.h"
 #include "screens/entry_presentation.h"
 #include "screens/list_row_matching.h"

@@ -4,7 +4,7 @@
 // call that the store drops because another refresh is in flight returns at once, and the
 // indicator with it.
 
-#include "platform/task.h"
+#include "platform/runtime/task.h"
 #include "store/diary_store.h"
 
 #include <QObject>

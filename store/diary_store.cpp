@@ -1,7 +1,7 @@
 #include "store/diary_store.h"
 
 #include "model/feed_decoder.h"
-#include "platform/url_rule.h"
+#include "platform/network/url_rule.h"
 
 #include <QPointer>
 

@@ -7,9 +7,9 @@
 // here: each refresh asks for it afresh, by default from the "apiBase" setting.
 
 #include "model/diary_entry.h"
-#include "platform/http_session.h"
-#include "platform/task.h"
-#include "platform/user_defaults.h"
+#include "platform/network/http_session.h"
+#include "platform/runtime/task.h"
+#include "platform/settings/user_defaults.h"
 #include "store/day_grouping.h"
 
 #include <QDateTime>

@@ -4,8 +4,8 @@
 // would get there (taps, typing), against a diary server of its own on 127.0.0.1. The user's
 // own settings are never touched, and the desktop's appearance is not read.
 
-#include "platform/appearance.h"
-#include "platform/user_defaults.h"
+#include "platform/appearance/appearance.h"
+#include "platform/settings/user_defaults.h"
 #include "screens/app_look.h"
 #include "screens/entry_presentation.h"
 #include "store/diary_store.h"

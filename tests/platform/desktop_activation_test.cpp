@@ -2,7 +2,7 @@
 // one hands its request over, and the freedesktop Application interface answers as the
 // desktop entry standard has it. Each test has a bus of its own.
 
-#include "platform/desktop_activation.h"
+#include "platform/desktop/desktop_activation.h"
 #include "tests/testkit/private_session_bus.h"
 #include "tests/testkit/test_support.h"
 

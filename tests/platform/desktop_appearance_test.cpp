@@ -3,9 +3,9 @@
 // they change, and the palette's window colour and the theme's font where the portal says
 // nothing.
 
-#include "platform/desktop_appearance.h"
-#include "platform/appearance.h"
-#include "platform/color_scheme.h"
+#include "platform/desktop/desktop_appearance.h"
+#include "platform/appearance/appearance.h"
+#include "platform/desktop/color_scheme.h"
 #include "tests/testkit/fake_desktop_portal.h"
 #include "tests/testkit/private_session_bus.h"
 #include "tests/testkit/test_support.h"

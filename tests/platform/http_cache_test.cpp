@@ -2,7 +2,7 @@
 // 304, without its body on the wire, yet as a whole 200 answer to the caller. The requests
 // here go as the session sends them, the body read while it arrives.
 
-#include "platform/http_cache.h"
+#include "platform/network/http_cache.h"
 
 #include "tests/harness/local_http_server.h"
 #include "tests/testkit/compression.h"

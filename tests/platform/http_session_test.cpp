@@ -1,4 +1,4 @@
-#include "platform/http_session.h"
+#include "platform/network/http_session.h"
 
 #include "tests/harness/local_http_server.h"
 #include "tests/testkit/compression.h"

@@ -3,8 +3,8 @@
 // only the finished answer comes to the main thread. Cancelling still reaches a request there,
 // and the application can end with one in flight.
 
-#include "platform/http_cache.h"
-#include "platform/http_session.h"
+#include "platform/network/http_cache.h"
+#include "platform/network/http_session.h"
 
 #include "tests/harness/feed_generator.h"
 #include "tests/harness/local_http_server.h"

@@ -3,7 +3,7 @@
 // QCoreApplication that is being torn down. A program of its own, whose one test makes and
 // ends the application itself.
 
-#include "platform/http_session.h"
+#include "platform/network/http_session.h"
 
 #include "tests/harness/local_http_server.h"
 #include "tests/harness/scratch_environment.h"

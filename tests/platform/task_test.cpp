@@ -1,4 +1,4 @@
-#include "platform/task.h"
+#include "platform/runtime/task.h"
 
 #include "tests/testkit/test_support.h"
 

@@ -1,6 +1,6 @@
 // Reading the user's text size from what each desktop keeps: font descriptions and factors.
 
-#include "platform/text_scale.h"
+#include "platform/desktop/text_scale.h"
 
 #include <QFont>
 

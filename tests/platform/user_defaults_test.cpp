@@ -1,4 +1,4 @@
-#include "platform/user_defaults.h"
+#include "platform/settings/user_defaults.h"
 
 #include "tests/testkit/test_support.h"
 

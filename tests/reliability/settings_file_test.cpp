@@ -1,7 +1,7 @@
 // The settings file against what can happen to a file: a process killed right after writing
 // it, and a file that is unreadable, cut short or garbage.
 
-#include "platform/user_defaults.h"
+#include "platform/settings/user_defaults.h"
 #include "store/diary_store.h"
 
 #include "tests/harness/local_http_server.h"

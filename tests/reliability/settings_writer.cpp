@@ -3,7 +3,7 @@
 //
 //   settings_writer FILE KEY VALUE
 
-#include "platform/user_defaults.h"
+#include "platform/settings/user_defaults.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "screens/app_storage.h"
 
-#include "platform/user_defaults.h"
+#include "platform/settings/user_defaults.h"
 #include "tests/testkit/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "store/diary_store.h"
 
-#include "platform/user_defaults.h"
+#include "platform/settings/user_defaults.h"
 #include "tests/harness/local_http_server.h"
 #include "tests/testkit/test_support.h"
 

@@ -2,8 +2,8 @@
 // Helpers shared by the tests: driving tasks on the event loop, temporary settings files,
 // fixture paths.
 
-#include "platform/http_session.h"
-#include "platform/task.h"
+#include "platform/network/http_session.h"
+#include "platform/runtime/task.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

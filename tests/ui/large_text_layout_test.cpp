@@ -2,7 +2,7 @@
 // banners and form rows grow with it, no text runs out of the item that holds it, and no two
 // texts or symbols cover each other.
 
-#include "platform/appearance.h"
+#include "platform/appearance/appearance.h"
 #include "screens/system_symbol.h"
 #include "tests/ui/screen_test.h"
 

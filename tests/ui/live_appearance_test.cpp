@@ -2,8 +2,8 @@
 // built again: the app's follower reads a desktop portal of the test's own on a private session
 // bus, and what the window draws changes with the portal's settings.
 
-#include "platform/appearance.h"
-#include "platform/desktop_appearance.h"
+#include "platform/appearance/appearance.h"
+#include "platform/desktop/desktop_appearance.h"
 #include "tests/testkit/fake_desktop_portal.h"
 #include "tests/testkit/private_session_bus.h"
 #include "tests/ui/screen_test.h"

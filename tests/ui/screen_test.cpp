@@ -1,7 +1,7 @@
 #include "tests/ui/screen_test.h"
 
-#include "platform/appearance.h"
-#include "platform/user_defaults.h"
+#include "platform/appearance/appearance.h"
+#include "platform/settings/user_defaults.h"
 #include "screens/entry_presentation.h"
 #include "store/diary_store.h"
 

@@ -4,7 +4,7 @@
 
 #include "tests/ui/screen_test.h"
 
-#include "platform/user_defaults.h"
+#include "platform/settings/user_defaults.h"
 #include "screens/app_look.h"
 #include "screens/text/day_heading.h"
 #include "store/diary_store.h"

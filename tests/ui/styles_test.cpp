@@ -1,7 +1,7 @@
 // The screens' colours in the light and the dark scheme, and their text sizes at the user's text
 // size, as Styles gives them to every screen.
 
-#include "platform/appearance.h"
+#include "platform/appearance/appearance.h"
 #include "screens/app_look.h"
 
 #include <QColor>

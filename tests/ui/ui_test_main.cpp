@@ -2,7 +2,7 @@
 // policy, drawn offscreen by the software renderer, and a private configuration folder so that
 // no test reads or writes the user's real settings.
 
-#include "platform/allocation_policy.h"
+#include "platform/memory/allocation_policy.h"
 #include "screens/app_look.h"
 #include "tests/harness/scratch_environment.h"
 

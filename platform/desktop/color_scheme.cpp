@@ -1,4 +1,4 @@
-#include "platform/color_scheme.h"
+#include "platform/desktop/color_scheme.h"
 
 #include <QPalette>
 

@@ -1,7 +1,7 @@
-#include "platform/http_cache.h"
+#include "platform/network/http_cache.h"
 
-#include "platform/http_validators.h"
-#include "platform/user_defaults.h"
+#include "platform/network/http_validators.h"
+#include "platform/settings/user_defaults.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "platform/user_defaults.h"
+#include "platform/settings/user_defaults.h"
 
 #include <QSettings>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/http_session.h"
+#include "platform/network/http_session.h"
 
 namespace quillnest {
 

@@ -1,4 +1,4 @@
-#include "platform/url_rule.h"
+#include "platform/network/url_rule.h"
 
 #include <string>
 #include <string_view>

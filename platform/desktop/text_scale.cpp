@@ -1,4 +1,4 @@
-#include "platform/text_scale.h"
+#include "platform/desktop/text_scale.h"
 
 #include <QFont>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // What the desktop says of light and dark: the portal's colour-scheme preference, and, where
 // the portal says nothing, the lightness of the palette that the platform theme gives.
 
-#include "platform/appearance.h"
+#include "platform/appearance/appearance.h"
 
 #include <QVariant>
 

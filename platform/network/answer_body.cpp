@@ -1,4 +1,4 @@
-#include "platform/answer_body.h"
+#include "platform/network/answer_body.h"
 
 #include <QIODevice>
 

@@ -8,7 +8,7 @@
 // is done once per process and file, on a worker thread, so the main thread goes on drawing
 // (the app's first frame, in particular, never waits for it).
 
-#include "platform/task.h"
+#include "platform/runtime/task.h"
 
 #include <QSslConfiguration>
 #include <QString>

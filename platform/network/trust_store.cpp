@@ -1,6 +1,6 @@
-#include "platform/trust_store.h"
+#include "platform/network/trust_store.h"
 
-#include "platform/mailbox.h"
+#include "platform/runtime/mailbox.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -21,7 +21,7 @@
 // compressed answer whose body is read while it arrives, which the session does to hold its
 // cap on the size of a body.
 
-#include "platform/http_session.h"
+#include "platform/network/http_session.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/mailbox.h"
+#include "platform/runtime/mailbox.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "platform/desktop_appearance.h"
+#include "platform/desktop/desktop_appearance.h"
 
-#include "platform/color_scheme.h"
-#include "platform/text_scale.h"
+#include "platform/desktop/color_scheme.h"
+#include "platform/desktop/text_scale.h"
 
 #include <QEvent>
 #include <QFontDatabase>

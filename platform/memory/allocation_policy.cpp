@@ -1,4 +1,4 @@
-#include "platform/allocation_policy.h"
+#include "platform/memory/allocation_policy.h"
 
 // Any header of the C library defines __GLIBC__ when it is glibc.
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/portal_settings.h"
+#include "platform/desktop/portal_settings.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

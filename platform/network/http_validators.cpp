@@ -1,4 +1,4 @@
-#include "platform/http_validators.h"
+#include "platform/network/http_validators.h"
 
 #include <QDate>
 

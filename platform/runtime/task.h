@@ -11,7 +11,7 @@
 // a cancellation reaches the request in flight. Code that is not suspended sees the flag
 // through isCancelled().
 
-#include "platform/mailbox.h"
+#include "platform/runtime/mailbox.h"
 
 #include <QCoreApplication>
 #include <QThread>

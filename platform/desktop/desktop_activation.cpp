@@ -1,4 +1,4 @@
-#include "platform/desktop_activation.h"
+#include "platform/desktop/desktop_activation.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusContext>

@@ -10,8 +10,8 @@
 // as they change, or else from the font of the platform theme (text_scale.h). The app has no
 // setting of its own for either.
 
-#include "platform/appearance.h"
-#include "platform/portal_settings.h"
+#include "platform/appearance/appearance.h"
+#include "platform/desktop/portal_settings.h"
 
 #include <QDBusConnection>
 #include <QObject>

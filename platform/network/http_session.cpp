@@ -1,10 +1,10 @@
-#include "platform/http_session.h"
+#include "platform/network/http_session.h"
 
-#include "platform/allocation_policy.h"
-#include "platform/answer_body.h"
-#include "platform/http_cache.h"
-#include "platform/network_thread.h"
-#include "platform/trust_store.h"
+#include "platform/memory/allocation_policy.h"
+#include "platform/network/answer_body.h"
+#include "platform/network/http_cache.h"
+#include "platform/network/network_thread.h"
+#include "platform/network/trust_store.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>

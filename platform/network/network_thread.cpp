@@ -1,6 +1,6 @@
-#include "platform/network_thread.h"
+#include "platform/network/network_thread.h"
 
-#include "platform/mailbox.h"
+#include "platform/runtime/mailbox.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -123,5 +123,7 @@ void onStop(std::function<void()> teardown) {
   auto* const thread = dynamic_cast<NetworkThread*>(QThread::currentThread());
   if (thread) thread->addTeardown(std::move(teardown));
 }
+
+bool isCurrent() { return dynamic_cast<NetworkThread*>(QThread::currentThread()) != nullptr; }
 
 }  // namespace quillnest::network_thread

@@ -1,4 +1,4 @@
-#include "platform/appearance.h"
+#include "platform/appearance/appearance.h"
 
 #include <algorithm>
 #include <cmath>

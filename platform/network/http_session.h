@@ -19,7 +19,7 @@
 // as a small compressed body that expands past it) fails with AnswerTooLarge as soon as the
 // cap is passed, before it can exhaust memory. A real feed is a few hundred KB.
 
-#include "platform/task.h"
+#include "platform/runtime/task.h"
 
 #include <QByteArray>
 #include <QString>
