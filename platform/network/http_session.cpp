@@ -5,6 +5,7 @@
 #include "platform/network/http_cache.h"
 #include "platform/network/network_thread.h"
 #include "platform/network/trust_store.h"
+#include "platform/runtime/thread_checks.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -371,6 +372,7 @@ class NetworkSide : public std::enable_shared_from_this<NetworkSide> {
   void send(QUrl url, const QSslConfiguration& tls, HttpCache* cache, qint64 largestBody,
             std::chrono::milliseconds idleTimeout, const std::shared_ptr<Ticket>& ticket,
             Completion complete) {
+    QUILLNEST_ASSERT_NETWORK_THREAD();
     if (closed_) {
       complete(Outcome{failure(Kind::Cancelled)});
       return;
@@ -395,6 +397,7 @@ class NetworkSide : public std::enable_shared_from_this<NetworkSide> {
   }
 
   void setProxy(const QNetworkProxy& proxy) {
+    QUILLNEST_ASSERT_NETWORK_THREAD();
     proxy_ = proxy;
     if (manager_) manager_->setProxy(proxy);
   }
@@ -483,6 +486,7 @@ Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeou
       Completion complete = [&outcome, resume = std::move(resume)](Outcome done) mutable {
         network_thread::postToMain(
             [&outcome, resume = std::move(resume), done = std::move(done)]() mutable {
+              QUILLNEST_ASSERT_MAIN_THREAD();
               outcome = std::move(done);
               resume();
             });
@@ -495,6 +499,7 @@ Task<HttpResult> HttpSession::get(QUrl url, std::chrono::milliseconds idleTimeou
       if (taskControl) {
         taskControl->setCancelHook([ticket] {
           network_thread::post([ticket] {
+            QUILLNEST_ASSERT_NETWORK_THREAD();
             if (const std::shared_ptr<Exchange> exchange = ticket->exchange.lock()) {
               exchange->interrupt(Kind::Cancelled);
             }

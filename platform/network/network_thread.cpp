@@ -1,6 +1,7 @@
 #include "platform/network/network_thread.h"
 
 #include "platform/runtime/mailbox.h"
+#include "platform/runtime/thread_checks.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -31,7 +32,10 @@ class NetworkThread : public QThread {
   Mailbox& mailbox() { return *mailbox_; }
 
   // Network thread only.
-  void addTeardown(std::function<void()> teardown) { teardowns_.push_back(std::move(teardown)); }
+  void addTeardown(std::function<void()> teardown) {
+    QUILLNEST_ASSERT_NETWORK_THREAD();
+    teardowns_.push_back(std::move(teardown));
+  }
   void tearDown() {
     for (auto& teardown : std::exchange(teardowns_, {})) teardown();
   }
@@ -89,6 +93,7 @@ void stop() {
 }  // namespace
 
 void post(std::function<void()> work) {
+  QUILLNEST_ASSERT_MAIN_THREAD();
   if (!QCoreApplication::instance()) return;
   if (!running) {
     mainThreadMailbox();  // made here, on the main thread, before anything posts to it
@@ -100,6 +105,7 @@ void post(std::function<void()> work) {
 }
 
 void runAndWait(const std::function<void()>& work) {
+  QUILLNEST_ASSERT_MAIN_THREAD();
   if (!running || QThread::currentThread() == running) {
     work();
     return;
@@ -120,6 +126,7 @@ void runAndWait(const std::function<void()>& work) {
 void postToMain(std::function<void()> work) { mainThreadMailbox().post(std::move(work)); }
 
 void onStop(std::function<void()> teardown) {
+  QUILLNEST_ASSERT_NETWORK_THREAD();
   auto* const thread = dynamic_cast<NetworkThread*>(QThread::currentThread());
   if (thread) thread->addTeardown(std::move(teardown));
 }

@@ -11,6 +11,8 @@
 // object; one that did would run on into the end of the process, after Qt's own globals are
 // gone.
 
+#include <QtGlobal>
+
 #include <functional>
 
 namespace quillnest::network_thread {
@@ -30,4 +32,13 @@ void postToMain(std::function<void()> work);
 // Runs `teardown` on the network thread when it stops (before it ends). Network thread only.
 void onStop(std::function<void()> teardown);
 
+// Whether the caller runs on the network thread. Any thread.
+bool isCurrent();
+
 }  // namespace quillnest::network_thread
+
+// Stops a build with assertions when the caller is not on the network thread.
+#define QUILLNEST_ASSERT_NETWORK_THREAD() \
+  Q_ASSERT_X(::quillnest::network_thread::isCurrent(), Q_FUNC_INFO, "called off the network thread")
+
+namespace quillnest::network_thread {}  // namespace quillnest::network_thread

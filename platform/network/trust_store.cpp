@@ -1,6 +1,7 @@
 #include "platform/network/trust_store.h"
 
 #include "platform/runtime/mailbox.h"
+#include "platform/runtime/thread_checks.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -42,6 +43,7 @@ struct Loading {
 // done may still be on its way out, its OpenSSL state not yet freed.) Main thread only; never
 // destroyed, like the session.
 std::vector<std::thread>& loaders() {
+  QUILLNEST_ASSERT_MAIN_THREAD();
   static auto* const threads = [] {
     auto* made = new std::vector<std::thread>();
     qAddPostRoutine([] {
@@ -53,6 +55,7 @@ std::vector<std::thread>& loaders() {
 }
 
 std::shared_ptr<Loading> loadingFor(const QString& certificateFile) {
+  QUILLNEST_ASSERT_MAIN_THREAD();
   static QHash<QString, std::shared_ptr<Loading>> started;
   std::shared_ptr<Loading>& loading = started[certificateFile];
   if (loading) return loading;

@@ -12,6 +12,7 @@
 // through isCancelled().
 
 #include "platform/runtime/mailbox.h"
+#include "platform/runtime/thread_checks.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -71,11 +72,6 @@ class TaskControl {
 using TaskHandle = std::shared_ptr<TaskControl>;
 
 namespace detail {
-
-inline bool onMainThread() {
-  auto* app = QCoreApplication::instance();
-  return app == nullptr || QThread::currentThread() == app->thread();
-}
 
 // Runs `work` on the main thread: directly when already there, otherwise posted to it.
 inline void runOnMainThread(std::function<void()> work) {
@@ -209,6 +205,7 @@ class [[nodiscard]] Task {
   // Runs the task on its own; its frame frees itself at the end. The handle cancels it and
   // tells when it has finished. Call on the main thread.
   TaskHandle start() && {
+    QUILLNEST_ASSERT_MAIN_THREAD();
     auto control = std::make_shared<TaskControl>();
     auto handle = std::exchange(handle_, {});
     handle.promise().setControl(control);

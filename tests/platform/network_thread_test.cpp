@@ -3,6 +3,7 @@
 // only the finished answer comes to the main thread. Cancelling still reaches a request there,
 // and the application can end with one in flight.
 
+#include "platform/network/network_thread.h"
 #include "platform/network/http_cache.h"
 #include "platform/network/http_session.h"
 
@@ -25,6 +26,7 @@
 #include <functional>
 #include <ostream>
 #include <semaphore>
+#include <thread>
 
 namespace quillnest {
 namespace {
@@ -265,6 +267,22 @@ INSTANTIATE_TEST_SUITE_P(Moments, EndingWithARequestInFlight,
                          ::testing::Values(InFlightCase{"WaitingForTheAnswer", "waiting"},
                                            InFlightCase{"InTheMiddleOfTheBody", "mid-body"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The network side's entry points say which thread they are for, and a build with assertions
+// (the sanitizers' build) stops at once when they are called from another.
+TEST(NetworkThreadDeathTest, PostingFromAnotherThreadStopsABuildWithAssertions) {
+#if defined(QT_NO_DEBUG) && !defined(QT_FORCE_ASSERTS)
+  GTEST_SKIP() << "a build without assertions checks no thread";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        std::thread worker([] { network_thread::post([] {}); });
+        worker.join();
+      },
+      "off the main thread");
+#endif
+}
 
 }  // namespace
 }  // namespace quillnest
