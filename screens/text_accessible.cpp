@@ -85,19 +85,6 @@ class TextAccessible : public ItemAccessible,
     return QAccessibleObject::interface_cast(type);
   }
 
-  // A notification is spoken as it comes to show. Not so one that is leaving: Qt Quick shows an
-  // item for an instant as it takes it out of the window (a Loader's item being replaced), and a
-  // reader would speak it once gone, as an empty notification; nor one of a screen behind a
-  // sheet, which says the same itself.
-  QAccessible::Role role() const override {
-    const QAccessible::Role described = ItemAccessible::role();
-    if (described == QAccessible::Notification &&
-        (item()->window() == nullptr || !item()->isEnabled())) {
-      return QAccessible::StaticText;
-    }
-    return described;
-  }
-
   // What is drawn inside (a field's placeholder) is not read apart.
   QAccessibleInterface* child(int) const override { return nullptr; }
   int childCount() const override { return 0; }

@@ -274,7 +274,9 @@ class AnnouncementTest : public AccessibilityTest,
  public:
   using AccessibilityTest::listEntries;
   using AccessibilityTest::openReadable;
+  using ScreenTest::openEntry;
   using ScreenTest::openSettings;
+  using ScreenTest::rootShown;
   using ScreenTest::screen;
   using ScreenTest::serve;
   using ScreenTest::shown;
@@ -344,6 +346,21 @@ INSTANTIATE_TEST_SUITE_P(
                       AnnouncementCase{"AFailedTestInTheSheet",
                                        [](AnnouncementTest& t) {
                                          t.listEntries();
+                                         t.openSettings();
+                                       },
+                                       [](AnnouncementTest& t) {
+                                         t.serve(ScriptedReply::withStatus(503));
+                                         t.store().startRefresh();
+                                       },
+                                       "Notification \"服务器返回 503\""},
+                      AnnouncementCase{"AFailedTestInTheSheetAfterAnEntry",
+                                       [](AnnouncementTest& t) {
+                                         t.listEntries();
+                                         t.openEntry("fix");
+                                         t.screen().pressKey(Qt::Key_Escape);
+                                         ASSERT_TRUE(QTest::qWaitFor([&] { return t.rootShown(); },
+                                                                     kWaitLimitMs));
+                                         t.waitIdle();
                                          t.openSettings();
                                        },
                                        [](AnnouncementTest& t) {

@@ -1,5 +1,7 @@
 #include "tests/ui/accessible_reading.h"
 
+#include "screens/reader_events.h"
+
 #include <QAccessible>
 #include <QMetaEnum>
 #include <QWindow>
@@ -36,6 +38,9 @@ void walk(QAccessibleInterface* object, const std::function<bool(QAccessibleInte
 std::vector<AccessibilityEvents::Event> recorded;
 
 void record(QAccessibleEvent* event) {
+  // What the app hands its readers: the app's own handler, which this one stands in for, keeps
+  // some events from them.
+  if (!readersHear(event)) return;
   QAccessibleInterface* object = event->accessibleInterface();
   recorded.push_back({event->type(), object ? describe(object) : QString()});
 }

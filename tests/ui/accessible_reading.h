@@ -31,7 +31,8 @@ QAccessibleInterface* findAccessible(QAccessibleInterface* root,
 // ...with this role name ("Button", "ListItem") and name.
 QAccessibleInterface* findAccessible(QWindow* window, const QString& role, const QString& name);
 
-// The accessibility events sent while it lives, as Qt hands them to the platform's bridge.
+// The accessibility events sent while it lives, as the app hands them to the platform's bridge
+// (those readers hear).
 class AccessibilityEvents {
  public:
   struct Event {
