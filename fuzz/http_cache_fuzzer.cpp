@@ -134,6 +134,12 @@ std::optional<QByteArray> readAsA304() {
   QNetworkRequest request(w.address);
   CachedRequest cached(&w.cache, request);
   const HttpAnswer answer = cached.settle(NotModifiedReply(), HttpAnswer{304, {}});
+  // A kept answer whose validators are not well formed is not asked about: the request goes
+  // without them, and a 304 to it speaks for nothing kept.
+  if (!request.hasRawHeader("If-None-Match") && !request.hasRawHeader("If-Modified-Since")) {
+    if (answer.status != 304) broken("a kept answer not asked about is not handed on");
+    return std::nullopt;
+  }
   const QByteArray tail = bytes.mid(kept->bodyOffset);
   const bool whole = crc32Of(tail) == checksum;
   if (answer.status == 200) {
