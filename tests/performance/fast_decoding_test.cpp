@@ -104,11 +104,14 @@ TEST(FastDecoding, GivesTheThoroughDecodersEntriesForGeneratedFeeds) {
 }
 
 // simdjson picks its kernel when it first indexes: the one for this processor (NEON on arm64;
-// on x86-64 one of its SSE4.2, AVX2 and AVX-512 kernels), never its plain fallback.
+// on x86-64 one of its SSE4.2, AVX2 and AVX-512 kernels), never its plain fallback. On arm64,
+// where NEON is part of every processor, the On-Demand code compiled into the walk is the NEON
+// one too (on plain x86-64 it is the fallback).
 TEST(FastDecoding, IndexesWithThisProcessorsSimdjsonKernel) {
   const std::string kernel = simdjson::get_active_implementation()->name();
 #if defined(__aarch64__)
   EXPECT_EQ(kernel, "arm64");
+  EXPECT_EQ(std::string(simdjson::builtin_implementation()->name()), "arm64");
 #else
   EXPECT_NE(kernel, "fallback");
 #endif
