@@ -369,9 +369,12 @@ TEST_F(HostileServerTest, AnEndlessBodyCostsTheCapAndNoMore) {
   ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
   const qint64 peak = qint64(usage.ru_maxrss) * 1024;
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  // The sanitizers' shadow memory grows with what the program holds.
-  EXPECT_LT(peak, HttpSession::kDefaultLargestBody + kEndlessBodyMargin)
-      << peak / (1024 * 1024) << " MiB";
+  // The sanitizers' shadow memory grows with what the program holds; under emulation the
+  // emulator's own heap and translated code (some 15 MB) count in the peak too.
+  if (!testing::underEmulation()) {
+    EXPECT_LT(peak, HttpSession::kDefaultLargestBody + kEndlessBodyMargin)
+        << peak / (1024 * 1024) << " MiB";
+  }
 #endif
   RecordProperty("checker_peak_mib", static_cast<int>(peak / (1024 * 1024)));
 }
