@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,10 +61,15 @@ void registerAll(const std::string& bytes) {
   static const std::vector<DiaryEntry> again = storeEntries(bytes);
   static const std::vector<DiaryEntry> changed = changedEntries(storeEntries(bytes));
   const auto add = [](const char* name, const std::vector<DiaryEntry>& next, bool anew) {
+    // A set count of iterations: each also waits, untimed, for two releases, which a minimum
+    // time of timed work would multiply by thousands with a small feed.
+    const auto iterations = static_cast<benchmark::IterationCount>(
+        std::clamp<std::size_t>(1'000'000 / std::max<std::size_t>(shown.size(), 1), 10, 500));
     benchmark::RegisterBenchmark(
         name, [&next, anew](benchmark::State& state) { measure(state, shown, next, anew); })
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->Iterations(iterations);
   };
   add("list_anew", again, true);
   add("list_unchanged", again, false);
