@@ -8,28 +8,9 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <numeric>
 #include <utility>
 
 namespace quillnest {
-namespace {
-
-// The rows `which` of `rows`, in the order their entries' texts lie in memory: the order the
-// feed's body holds them, which two decodes of one feed share. Comparing two feeds' entries
-// in that order reads both straight through, rather than a day at a time all over them.
-template <class Row>
-std::vector<std::size_t> inBodyOrder(const std::vector<Row>& rows, std::vector<std::size_t> which) {
-  std::vector<std::pair<const char*, std::size_t>> keyed(which.size());
-  std::transform(which.begin(), which.end(), keyed.begin(), [&](std::size_t row) {
-    return std::pair(rows[row].entry.body().utf8().data(), row);
-  });
-  std::sort(keyed.begin(), keyed.end());
-  std::transform(keyed.begin(), keyed.end(), which.begin(),
-                 [](const auto& key) { return key.second; });
-  return which;
-}
-
-}  // namespace
 
 DiaryListModel::DiaryListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -73,15 +54,14 @@ bool DiaryListModel::sameRows(const std::vector<Row>& next) const {
   if (next.size() != rows_.size()) return false;
   for (std::size_t j = 0; j < next.size(); ++j) {
     const Row& row = rows_[j];
-    if (row.firstInDay != next[j].firstInDay || row.lastInDay != next[j].lastInDay ||
-        row.day != next[j].day) {
+    const Row& fresh = next[j];
+    if (row.firstInDay != fresh.firstInDay || row.lastInDay != fresh.lastInDay ||
+        row.day != fresh.day) {
       return false;
     }
-  }
-  std::vector<std::size_t> all(next.size());
-  std::iota(all.begin(), all.end(), std::size_t(0));
-  for (const std::size_t j : inBodyOrder(next, std::move(all))) {
-    if (!(rows_[j].entry == next[j].entry)) return false;
+    if (row.entryRead ? !(row.entry == fresh.entry) : !(row.entry.id() == fresh.entry.id())) {
+      return false;
+    }
   }
   return true;
 }
@@ -125,22 +105,12 @@ void DiaryListModel::show(std::vector<DayGroup> days) {
 
 std::vector<DiaryEntry> DiaryListModel::takeEntries(std::vector<Row>& next,
                                                     const std::vector<std::size_t>& shown) {
-  // Which of the rows that stayed changed.
-  std::vector<std::size_t> stayed;
-  stayed.reserve(next.size());
-  for (std::size_t j = 0; j < next.size(); ++j) {
-    if (shown[j] != kInsertedRow) stayed.push_back(j);
-  }
-  enum Change : unsigned char { Entry = 1, FirstInDay = 2, LastInDay = 4 };
-  std::vector<unsigned char> changes(next.size(), 0);
-  for (const std::size_t j : inBodyOrder(next, stayed)) {
-    if (!(rows_[j].entry == next[j].entry)) changes[j] = Entry;
-  }
-
-  // Each takes its entry from the new feed, so that nothing keeps the previous one, and the
-  // rows that changed say so, a run of neighbours at a time.
+  // Each row that stayed takes its entry from the new feed, so that nothing keeps the previous
+  // one, and the rows that changed say so, a run of neighbours at a time: a changed card, and
+  // a changed entry that has been read.
+  enum Change : unsigned { Entry = 1, FirstInDay = 2, LastInDay = 4 };
   std::vector<DiaryEntry> replaced;
-  replaced.reserve(stayed.size());
+  replaced.reserve(next.size());
   std::size_t runBegin = 0, runEnd = 0;
   unsigned runChanges = 0;
   const auto endRun = [&] {
@@ -152,14 +122,17 @@ std::vector<DiaryEntry> DiaryListModel::takeEntries(std::vector<Row>& next,
     emit dataChanged(index(static_cast<int>(runBegin)), index(static_cast<int>(runEnd - 1)), roles);
     runChanges = 0;
   };
-  for (const std::size_t j : stayed) {
+  for (std::size_t j = 0; j < next.size(); ++j) {
+    if (shown[j] == kInsertedRow) continue;
     Row& row = rows_[j];
     Row& fresh = next[j];
-    const unsigned change = changes[j] | (row.firstInDay == fresh.firstInDay ? 0u : FirstInDay) |
+    const unsigned change = (row.entryRead && !(row.entry == fresh.entry) ? Entry : 0u) |
+                            (row.firstInDay == fresh.firstInDay ? 0u : FirstInDay) |
                             (row.lastInDay == fresh.lastInDay ? 0u : LastInDay);
     replaced.push_back(std::exchange(row.entry, std::move(fresh.entry)));
     row.firstInDay = fresh.firstInDay;
     row.lastInDay = fresh.lastInDay;
+    if (change & Entry) row.entryRead = false;
     if (change == 0) continue;
     if (runChanges != 0 && runEnd != j) endRun();
     if (runChanges == 0) runBegin = j;
@@ -236,7 +209,7 @@ QVariant DiaryListModel::data(const QModelIndex& index, int role) const {
   }
   const Row& row = rowAt(static_cast<std::size_t>(index.row()));
   switch (role) {
-    case EntryRole: return QVariant::fromValue(EntryPresentation(row.entry));
+    case EntryRole: row.entryRead = true; return QVariant::fromValue(EntryPresentation(row.entry));
     case DayRole: return row.day;
     case FirstInDayRole: return row.firstInDay;
     case LastInDayRole: return row.lastInDay;

@@ -4,8 +4,10 @@
 // Updated once per change of the store's entries, never per row or per frame, by what changed:
 // a row is its entry's id within its day, and a row that stays is kept (and with it the
 // view's item for it, and the reader's place), gone rows are removed, new ones inserted, and a
-// row whose entry or card changed is changed in place. An unchanged feed changes no row. The
-// list view builds only the rows on screen, so a feed of any length scrolls alike.
+// row whose entry or card changed is changed in place. An unchanged feed changes no row. Only
+// the entries that have been handed out are compared: a row nobody has read takes its new
+// entry silently, since nothing can show its old one. The list view builds only the rows on
+// screen, so a feed of any length scrolls alike.
 
 #include "store/diary_store.h"
 
@@ -56,13 +58,17 @@ class DiaryListModel : public QAbstractListModel {
     DiaryEntry entry;
     bool firstInDay;
     bool lastInDay;
+    // Whether the entry has been handed out (data()) since the row was last announced: only
+    // then can anyone hold a copy of it that a change would leave stale.
+    mutable bool entryRead = false;
   };
 
   static std::vector<Row> rowsOf(std::vector<DayGroup> days);
   // The store's days now, or none without a store.
   std::vector<DayGroup> storeDays() const;
   const Row& rowAt(std::size_t row) const;
-  // Whether `next` holds the rows shown, each with an equal entry.
+  // Whether `next` holds the rows shown: the same ids in the same places, on the same days, and
+  // for the rows read, equal entries.
   bool sameRows(const std::vector<Row>& next) const;
   // Removes and inserts rows until the rows are those of `next`, in its order: `shown[j]` is
   // the row shown that next[j] continues, or kInsertedRow. A row that stays is kept as it was.

@@ -114,6 +114,8 @@ TEST_P(ListChangeTest, ChangesOnlyTheRowsThatChanged) {
   DiaryListModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   model.show(daysOf(c.shown));
+  // Every row read, as by a view that shows them all.
+  (void)shownRows(model);
   Announcements announced(model);
 
   model.show(daysOf(c.next));
@@ -177,6 +179,26 @@ TEST(ListModelTest, ShowsTheFirstRowsAndAnEmptyFeedAnew) {
   EXPECT_EQ(announced.text(), "reset, -0..2, reset, reset");
 }
 
+// A changed entry is announced where it has been read; a row that nobody read takes its new
+// entry silently, and gives it when it is read.
+TEST(ListModelTest, AnnouncesAChangedEntryWhereItWasRead) {
+  DiaryListModel model;
+  model.show(daysOf(kThree));
+  (void)model.index(0).data(DiaryListModel::EntryRole);  // kpm's "b"
+  Announcements announced(model);
+  std::vector<Fields> retitled = kThree;
+  for (Fields& f : retitled) f.title = "新标题";
+  model.show(daysOf(retitled));
+  EXPECT_EQ(announced.text(), "~0..0 entry");
+  for (int row = 0; row < model.rowCount(); ++row) {
+    EXPECT_EQ(model.index(row).data(DiaryListModel::EntryRole).value<EntryPresentation>().title(),
+              "新标题");
+  }
+  // Read again after the announcement, a row is announced again at its next change.
+  model.show(daysOf(kThree));
+  EXPECT_EQ(announced.text(), "~0..0 entry, ~0..2 entry");
+}
+
 // Many scattered changes at once, as a feed edited at large gives: the same rows as anew.
 TEST(ListModelTest, ScatteredChangesGiveTheRowsOfTheNewFeed) {
   std::vector<Fields> shown, next;
@@ -189,6 +211,7 @@ TEST(ListModelTest, ScatteredChangesGiveTheRowsOfTheNewFeed) {
   DiaryListModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   model.show(daysOf(shown));
+  (void)shownRows(model);
   model.show(daysOf(next));
   DiaryListModel anew;
   anew.show(daysOf(next));
