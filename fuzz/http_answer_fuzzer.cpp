@@ -242,6 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   std::optional<QByteArray> kept;
+  // The session keeps an answer after handing it on.
+  w.session.waitUntilKept();
   if (const std::optional<HttpCache::Kept> found = cache.find(url)) {
     kept = HttpCache::readBody(*found);
     if (!kept) broken("what is kept reads back whole");

@@ -7,6 +7,8 @@
 
 namespace quillnest {
 
+static_assert(kFeedBodyReadAhead >= static_cast<qsizetype>(simdjson::SIMDJSON_PADDING));
+
 FeedDecodeResult decodeFeed(std::string_view body) {
   QByteArray copy;
   copy.reserve(static_cast<qsizetype>(body.size() + simdjson::SIMDJSON_PADDING));

@@ -24,6 +24,10 @@ struct FeedDecodeFailure {
 
 using FeedDecodeResult = std::variant<DiaryResponse, FeedDecodeFailure>;
 
+// How far past its end decodeFeedBody() reads a body, without writing it: one whose allocation
+// has this much room free after it is decoded where it lies, never copied.
+inline constexpr qsizetype kFeedBodyReadAhead = 64;
+
 FeedDecodeResult decodeFeed(std::string_view body);
 // The same, for a body that the caller hands over: the entries keep it, and most of their texts
 // point into it rather than into copies (the texts of one feed live as long as any of its

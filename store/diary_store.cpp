@@ -9,6 +9,9 @@
 
 namespace quillnest {
 
+// The answer's body is decoded where it lies, even while the cache's writer still shares it.
+static_assert(HttpAnswer::kRoomAfterBody >= kFeedBodyReadAhead);
+
 QString defaultApiBase() { return QStringLiteral(QUILLNEST_DEFAULT_API_BASE); }
 
 QString readApiBase(const UserDefaults& defaults) {

@@ -1,5 +1,7 @@
 #include "platform/network/answer_body.h"
 
+#include "platform/network/http_session.h"
+
 #include <QIODevice>
 
 #include <zlib.h>
@@ -39,7 +41,7 @@ AnswerBody::AnswerBody(Encoding encoding, qint64 announcedLength, qint64 largest
   if (encoding_ != Encoding::Identity) inflater_ = std::make_unique<Inflater>();
   // Room for all of it at once, rather than growing it step by step as it comes.
   if (encoding_ == Encoding::Identity && announced_ > 0 && announced_ <= largestBody_) {
-    body_.reserve(static_cast<qsizetype>(announced_));
+    body_.reserve(static_cast<qsizetype>(announced_) + HttpAnswer::kRoomAfterBody);
   }
 }
 
@@ -137,6 +139,12 @@ bool AnswerBody::whole() const {
   return true;
 }
 
-QByteArray AnswerBody::take() { return std::exchange(body_, QByteArray()); }
+QByteArray AnswerBody::take() {
+  // Ours alone still, so made room for in place; rarely needed, since the room was asked for.
+  if (body_.data_ptr().freeSpaceAtEnd() < HttpAnswer::kRoomAfterBody) {
+    body_.reserve(body_.size() + HttpAnswer::kRoomAfterBody);
+  }
+  return std::exchange(body_, QByteArray());
+}
 
 }  // namespace quillnest

@@ -202,8 +202,13 @@ std::optional<QByteArray> HttpCache::readBody(const Kept& kept) {
   if (file.size() != kept.bodyOffset + kept.bodyLength || !file.seek(kept.bodyOffset)) {
     return std::nullopt;
   }
-  QByteArray body = file.read(kept.bodyLength);
-  if (body.size() != kept.bodyLength || checksumOf(body) != kept.bodyChecksum) return std::nullopt;
+  QByteArray body;
+  body.reserve(static_cast<qsizetype>(kept.bodyLength) + HttpAnswer::kRoomAfterBody);
+  body.resize(static_cast<qsizetype>(kept.bodyLength));
+  if (file.read(body.data(), kept.bodyLength) != kept.bodyLength ||
+      checksumOf(body) != kept.bodyChecksum) {
+    return std::nullopt;
+  }
   return body;
 }
 
@@ -292,13 +297,19 @@ HttpAnswer CachedRequest::settle(const QNetworkReply& reply, HttpAnswer answer, 
   }
   if (answer.status == 200) {
     if (provenWhole && mayKeep(reply, url_)) {
-      cache_->keep(url_, entityTagOf(reply.rawHeader("ETag")),
-                   dateOf(reply.rawHeader("Last-Modified")), answer.body);
+      toKeep_ = ToKeep{entityTagOf(reply.rawHeader("ETag")),
+                       dateOf(reply.rawHeader("Last-Modified")), answer.body};
     } else {
       cache_->forget(url_);
     }
   }
   return answer;
+}
+
+void CachedRequest::keepSettled() {
+  if (const std::optional<ToKeep> keeping = std::exchange(toKeep_, std::nullopt)) {
+    cache_->keep(url_, keeping->entityTag, keeping->lastModified, keeping->body);
+  }
 }
 
 }  // namespace quillnest

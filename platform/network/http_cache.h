@@ -47,6 +47,9 @@ class HttpCache {
   // A cache in `folder` (made when needed) whose files take at most `largestSize` bytes: the
   // answers kept longest ago go first. Without a folder nothing is kept.
   explicit HttpCache(QString folder, qint64 largestSize = kDefaultLargestSize);
+  virtual ~HttpCache() = default;
+  HttpCache(const HttpCache&) = delete;
+  HttpCache& operator=(const HttpCache&) = delete;
 
   // The kept answer for `url`: its validators, and its body still to be read.
   struct Kept {
@@ -63,9 +66,10 @@ class HttpCache {
   std::optional<Kept> find(const QUrl& url) const;
   // The kept body, when it is whole: of its length, with its checksum.
   static std::optional<QByteArray> readBody(const Kept& kept);
-  // Keeps `body` as the answer for `url`, in place of any other.
-  void keep(const QUrl& url, const QByteArray& entityTag, const QByteArray& lastModified,
-            const QByteArray& body);
+  // Keeps `body` as the answer for `url`, in place of any other. Virtual so that a test can hold
+  // a write while the session goes on.
+  virtual void keep(const QUrl& url, const QByteArray& entityTag, const QByteArray& lastModified,
+                    const QByteArray& body);
   void forget(const QUrl& url);
 
  private:
@@ -88,10 +92,16 @@ class CachedRequest {
   CachedRequest(HttpCache* cache, QNetworkRequest& request);
 
   // The answer to hand on, once `reply` (to the request above) is complete: a 304 to a request
-  // that named a kept answer becomes that answer; a 200 is kept when it may be, and only when
-  // `provenWhole`: its body was counted to its announced length or its compressed stream's end
-  // (a chunked body's own framing Qt keeps to itself, and takes a close for its end).
+  // that named a kept answer becomes that answer; a 200 is to be kept when it may be, and only
+  // when `provenWhole`: its body was counted to its announced length or its compressed stream's
+  // end (a chunked body's own framing Qt keeps to itself, and takes a close for its end). One
+  // that may not be kept is forgotten here.
   HttpAnswer settle(const QNetworkReply& reply, HttpAnswer answer, bool provenWhole = true);
+  // Writes the 200 that settle() found worth keeping, if any, in place of the answer kept
+  // before: called once that answer has been handed on, since the checksum and the write of a
+  // large body take a while. The body is shared with the answer handed on, not copied; both
+  // only read it. Until the write ends, the folder holds the answer kept before, whole.
+  void keepSettled();
 
   // Whether the server answered 304 for a kept answer whose body turned out not whole, or with
   // the ETag of another answer: the kept one was dropped, and only a request without
@@ -103,6 +113,13 @@ class CachedRequest {
   QUrl url_;
   std::optional<HttpCache::Kept> kept_;  // opened before sending: removal cannot take it away
   bool keptWasDamaged_ = false;
+  // The answer settle() found worth keeping, until keepSettled() writes it.
+  struct ToKeep {
+    QByteArray entityTag;
+    QByteArray lastModified;
+    QByteArray body;
+  };
+  std::optional<ToKeep> toKeep_;
 };
 
 }  // namespace quillnest

@@ -328,7 +328,8 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   }
 
   // The completion posts the outcome to the main thread, so it is never resumed from inside a
-  // call of Qt's here.
+  // call of Qt's here. The answer is kept only then, while the main thread already decodes it:
+  // a request sent after this one is made once the write has ended, on this thread.
   void finish(HttpResult result) {
     if (result_) return;
     result_ = true;
@@ -337,6 +338,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     if (Completion complete = std::exchange(complete_, nullptr)) {
       complete(Outcome{std::move(result), cached_->keptWasDamaged()});
     }
+    cached_->keepSettled();
     // The blocks in which Qt's network code passed the body along are all freed by now: they
     // go back to the system rather than staying resident in its thread's heap.
     releaseFreedMemory();
@@ -459,6 +461,19 @@ HttpSession::HttpSession(qint64 largestBody)
 
 HttpSession::~HttpSession() {
   network_thread::runAndWait([side = side_] { side->close(); });
+}
+
+void HttpSession::useCache(HttpCache* cache) {
+  QUILLNEST_ASSERT_MAIN_THREAD();
+  if (cache_ && cache_ != cache) waitUntilKept();
+  cache_ = cache;
+}
+
+// Every answer is kept on the network thread right after it is handed on, in the same piece of
+// work: what runs there after it runs after the write.
+void HttpSession::waitUntilKept() {
+  QUILLNEST_ASSERT_MAIN_THREAD();
+  network_thread::runAndWait([] {});
 }
 
 void HttpSession::setProxy(const QNetworkProxy& proxy) {

@@ -13,7 +13,7 @@
 // Every session does its work on the platform's network thread (see network_thread.h): its
 // manager lives there, and the body is received, inflated, kept in the cache or read back from
 // it there. The main thread hands a request over and gets the finished answer back, its body
-// in one piece.
+// in one piece; an answer to keep is written after that, from the same bytes.
 //
 // A body is held in memory whole, so its size has a cap: a server that sends more (plainly, or
 // as a small compressed body that expands past it) fails with AnswerTooLarge as soon as the
@@ -39,6 +39,12 @@ class NetworkSide;
 // Any answer from the other end: an HTTP answer with its status (whatever the status), or a
 // non-HTTP answer (file:, data:) with status -1.
 struct HttpAnswer {
+  // The room that a body read off the line or back from the cache has free in its allocation,
+  // past its end: a reader that reads a little beyond the end (the feed's parser does) takes
+  // the body as it is, even while the cache's writer shares it, rather than copying it whole
+  // to make that room.
+  static constexpr qsizetype kRoomAfterBody = 64;
+
   int status = -1;  // -1: the answer carries no HTTP status
   QByteArray body;
 };
@@ -91,10 +97,17 @@ class HttpSession {
   // Requests from now on go through `proxy`, in place of the environment's.
   void setProxy(const QNetworkProxy& proxy);
 
-  // Requests from now on go through `cache` (not owned; it must outlive the session), or
-  // through none when it is null. The cache is used on the network thread: nothing else may
-  // use the same object while a request is in flight.
-  void useCache(HttpCache* cache) { cache_ = cache; }
+  // Requests from now on go through `cache` (not owned), or through none when it is null. The
+  // cache is used on the network thread: nothing else may use the same object while a request
+  // is in flight, nor until its answer is kept, which happens after the answer is handed on
+  // (see waitUntilKept()). Returns once the cache used before is no longer used, so that it
+  // may go; a request still in flight must not have been sent through it.
+  void useCache(HttpCache* cache);
+
+  // Returns once the answers of every request that has ended are kept in the cache, or found
+  // not to be kept: the cache's object and folder are then as those answers leave them. A
+  // request sent meanwhile waits for the same writes on its own. Main thread only.
+  void waitUntilKept();
 
  private:
   std::shared_ptr<NetworkSide> side_;  // used on the network thread only

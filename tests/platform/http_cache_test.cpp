@@ -91,6 +91,7 @@ class HttpCacheTest : public ::testing::Test {
     body += reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     HttpAnswer answer = cached.settle(*reply, HttpAnswer{status, body});
+    cached.keepSettled();
     reply->deleteLater();
     return answer;
   }
@@ -121,6 +122,11 @@ TEST_P(Revalidations, AnswerAnUnchangedFeedWith304AndTheKeptBody) {
   EXPECT_EQ(again.status, 200);
   EXPECT_EQ(again.body, feed);
   EXPECT_EQ(server_.notModified(), c.revalidated ? 1 : 0);
+  if (c.revalidated) {
+    // As a body off the line has it (HttpAnswer), read back with room past its end.
+    QByteArray handed = again.body;  // shared, not copied
+    EXPECT_GE(handed.data_ptr().freeSpaceAtEnd(), HttpAnswer::kRoomAfterBody);
+  }
   EXPECT_EQ(server_.lastRequest().header("If-None-Match"),
             c.revalidated ? server_.header("ETag") : QByteArray());
   EXPECT_EQ(server_.lastRequest().header("If-Modified-Since"),
@@ -585,6 +591,7 @@ TEST_F(HttpCacheTest, TheSessionAsksAgainWhenTheKeptBodyIsDamaged) {
     return answer ? *answer : HttpAnswer{};
   };
   ASSERT_EQ(get().body, kDamagedFeed);
+  session.waitUntilKept();
   const QString path = onlyAnswerFile(folder_.filePath(QStringLiteral("http")));
   QByteArray file = testing::readFile(path);
   file[file.size() - 5] = 'X';

@@ -232,6 +232,42 @@ TEST_F(HttpSessionTest, CompressedBodiesAreDecoded) {
   }
 }
 
+// A body is handed on with room free past its end, so that the feed's parser, which reads a
+// little beyond it, takes the body as it is, even while the cache's writer still shares it.
+TEST_F(HttpSessionTest, BodiesComeWithRoomPastTheirEnd) {
+  for (const qsizetype size : {qsizetype(5), qsizetype(300'001), qsizetype(1) << 20}) {
+    QByteArray body(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) body[i] = static_cast<char>('a' + i % 26);
+    const QByteArray length = "Content-Length: ";
+    const struct {
+      const char* name;
+      QByteArray raw;
+    } cases[] = {
+        {"plain", "HTTP/1.1 200 OK\r\n" + length + QByteArray::number(size) + "\r\n\r\n" + body},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                        QByteArray::number(size, 16) + "\r\n" + body + "\r\n0\r\n\r\n"},
+        {"closed", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body},
+        {"gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n" + length +
+                     QByteArray::number(gzipped(body).size()) + "\r\n\r\n" + gzipped(body)},
+        {"deflate", "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\n" + length +
+                        QByteArray::number(qCompress(body).size() - 4) + "\r\n\r\n" +
+                        qCompress(body).mid(4)},
+    };
+    for (const auto& c : cases) {
+      server_.setHandler([&](const ServedRequest&) {
+        ScriptedReply reply;
+        reply.raw = c.raw;
+        return reply;
+      });
+      const HttpResult result = fetch(server_.url("/entries"));
+      ASSERT_TRUE(isAnswer(result, 200, body)) << c.name << ", " << size;
+      QByteArray handed = std::get<HttpAnswer>(result).body;  // shared, not copied
+      EXPECT_GE(handed.data_ptr().freeSpaceAtEnd(), HttpAnswer::kRoomAfterBody)
+          << c.name << ", " << size;
+    }
+  }
+}
+
 TEST_F(HttpSessionTest, FollowsRedirections) {
   server_.setHandler([&](const ServedRequest& request) {
     if (request.target == "/old") return ScriptedReply::redirectTo("/new/entries");

@@ -6,8 +6,10 @@
 #include "platform/network/network_thread.h"
 #include "platform/network/http_cache.h"
 #include "platform/network/http_session.h"
+#include "store/diary_store.h"
 
 #include "tests/harness/feed_generator.h"
+#include "tests/harness/held_cache.h"
 #include "tests/harness/local_http_server.h"
 #include "tests/testkit/compression.h"
 #include "tests/testkit/test_support.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <ostream>
 #include <semaphore>
@@ -103,7 +106,9 @@ class NetworkThreadTest : public ::testing::Test {
     return fetch_().start();
   }
 
-  std::optional<QByteArray> keptBody(const QString& url) const {
+  // What the cache folder holds for `url` once the session's answers are kept.
+  std::optional<QByteArray> keptBody(const QString& url) {
+    session_.waitUntilKept();
     const std::optional<HttpCache::Kept> kept = HttpCache(cacheFolder()).find(QUrl(url));
     return kept ? HttpCache::readBody(*kept) : std::nullopt;
   }
@@ -188,6 +193,95 @@ TEST_F(NetworkThreadTest, AKeptBodyIsReadWhileTheMainThreadIsHeld) {
   EXPECT_EQ(keptBody(url), feed());
 }
 
+// A session that keeps its answers through a cache whose writes the test holds: what happens
+// while an answer handed on is still being kept.
+class KeepingAfterHandingOn : public ::testing::Test {
+ protected:
+  KeepingAfterHandingOn() {
+    session_.useCache(&cache_);
+    server_.setHandler([this](const ServedRequest& request) {
+      if (request.header("If-None-Match") == "\"2\"") {
+        return ScriptedReply::withStatus(304).addHeader("ETag", "\"2\"");
+      }
+      return ScriptedReply::ok(feed()).addHeader("ETag", "\"2\"");
+    });
+    // An answer of an earlier version, kept by an earlier run.
+    HttpCache(cacheFolder()).keep(url(), "\"1\"", {}, kEarlier);
+  }
+  // A failed test may leave a write waiting, which the session's end would wait for.
+  void TearDown() override { cache_.letThrough(1000); }
+
+  QUrl url() const { return QUrl(server_.url(QStringLiteral("/entries"))); }
+  QString cacheFolder() const { return folder_.filePath(QStringLiteral("http")); }
+  // The answer that the folder holds, as another process would read it: its tag and its body.
+  std::optional<std::pair<QByteArray, QByteArray>> keptNow() const {
+    const std::optional<HttpCache::Kept> kept = HttpCache(cacheFolder()).find(url());
+    const std::optional<QByteArray> body = kept ? HttpCache::readBody(*kept) : std::nullopt;
+    if (!body) return std::nullopt;
+    return std::pair{kept->entityTag, *body};
+  }
+  // Waits for the session to ask for the write of the answer it handed on last.
+  bool writeAsked(int count) {
+    return QTest::qWaitFor([&] { return cache_.writesAsked() == count; }, testing::kWaitLimitMs);
+  }
+
+  static const QByteArray& feed() {
+    static const QByteArray made = QByteArray::fromStdString(generateFeed(2000));
+    return made;
+  }
+  static inline const QByteArray kEarlier = R"({"entries":[],"updated":"earlier"})";
+
+  LocalHttpServer server_;
+  QTemporaryDir folder_;
+  HeldCache cache_{cacheFolder()};
+  HttpSession session_;
+};
+
+// The answer comes to the caller first, the very bytes that its write is handed, while the
+// folder still holds the answer kept before, whole. A request made meanwhile waits for the
+// write, and asks by the validators of the answer it kept.
+TEST_F(KeepingAfterHandingOn, TheAnswerComesBeforeItIsKept) {
+  const auto first = testing::runToEnd(session_.get(url(), 10s), 10s);
+  ASSERT_TRUE(first) << "the answer waited for its write";
+  ASSERT_TRUE(isAnswer(first, 200, feed()));
+  EXPECT_EQ(server_.requests().front().header("If-None-Match"), "\"1\"");
+  ASSERT_TRUE(writeAsked(1));
+  EXPECT_EQ(cache_.lastBody(), std::get<HttpAnswer>(*first).body.constData())
+      << "the body was copied for its write";
+  EXPECT_EQ(keptNow(), std::pair(QByteArray("\"1\""), kEarlier));
+
+  std::optional<HttpResult> second;
+  const auto fetch = [&]() -> Task<void> { second = co_await session_.get(url(), 10s); };
+  const TaskHandle handle = fetch().start();
+  cache_.letThrough(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
+  EXPECT_TRUE(isAnswer(second, 200, feed()));
+  ASSERT_EQ(server_.requestCount(), 2);
+  EXPECT_EQ(server_.requests().back().header("If-None-Match"), "\"2\"");
+  EXPECT_EQ(keptNow(), std::pair(QByteArray("\"2\""), feed()));
+}
+
+// The store decodes a body while the cache's writer still holds it: its entries' texts are the
+// bytes the writer writes, not a copy, and what is kept is the server's feed byte for byte,
+// escapes and all, as the decoder never writes into the body.
+TEST_F(KeepingAfterHandingOn, TheStoreDecodesTheBodyTheWriterHolds) {
+  ASSERT_TRUE(feed().contains("\\n") && feed().contains("\\\""));
+  DiaryStore store(DiaryStore::Dependencies{&session_, [&] { return server_.url(); }, 10s});
+  ASSERT_TRUE(testing::runToEnd(store.refresh(), 10s)) << "the refresh waited for the write";
+  ASSERT_FALSE(store.error()) << store.error()->toStdString();
+  ASSERT_EQ(store.entries().size(), 2000U);
+  ASSERT_TRUE(writeAsked(1));
+  const char* const written = cache_.lastBody();
+  for (const DiaryEntry& entry : {store.entries().front(), store.entries().back()}) {
+    const char* const id = entry.id().utf8().data();
+    EXPECT_TRUE(id >= written && id < written + feed().size()) << "the body was copied";
+  }
+  cache_.letThrough(1);
+  session_.waitUntilKept();
+  EXPECT_EQ(cache_.writesEnded(), 1);
+  EXPECT_EQ(keptNow(), std::pair(QByteArray("\"2\""), feed()));
+}
+
 struct MidBodyCase {
   const char* name;
   QByteArray encoding;  // empty: none
@@ -267,6 +361,93 @@ INSTANTIATE_TEST_SUITE_P(Moments, EndingWithARequestInFlight,
                          ::testing::Values(InFlightCase{"WaitingForTheAnswer", "waiting"},
                                            InFlightCase{"InTheMiddleOfTheBody", "mid-body"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct KeepingEnd {
+  const char* name;
+  const char* argument;  // for the program
+  bool dies;
+};
+void PrintTo(const KeepingEnd& c, std::ostream* out) { *out << c.name; }
+
+class EndingWhileKeeping : public ::testing::TestWithParam<KeepingEnd> {};
+
+// A program that ends while its session still keeps an answer it has handed on leaves a whole
+// answer kept: the earlier one when the process dies in the middle of the write, the new one
+// when the application or the session ends, which wait for the write.
+TEST_P(EndingWhileKeeping, LeavesAWholeAnswerKept) {
+  QTemporaryDir scratch;
+  const QString folder = scratch.filePath(QStringLiteral("http"));
+  QProcess program;
+  program.start(QStringLiteral(QUILLNEST_EXIT_WHILE_KEEPING),
+                {QString::fromLatin1(GetParam().argument), folder});
+  ASSERT_TRUE(program.waitForFinished(testing::kWaitLimitMs));
+  const QList<QByteArray> said = program.readAllStandardOutput().trimmed().split(' ');
+  const QByteArray feed = QByteArray::fromStdString(generateFeed(2000));
+  ASSERT_EQ(said.size(), 4) << "no answer came while its write was held";
+  EXPECT_EQ(said[2].toLongLong(), feed.size());
+  if (GetParam().dies) {
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(program.exitCode(), SIGXFSZ) << "died of another cause";
+  } else {
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardError().toStdString(), "");
+  }
+  const std::optional<HttpCache::Kept> kept = HttpCache(folder).find(QUrl(said[3]));
+  ASSERT_TRUE(kept) << "no answer kept";
+  EXPECT_EQ(kept->entityTag, GetParam().dies ? "\"1\"" : "\"2\"");
+  EXPECT_EQ(HttpCache::readBody(*kept),
+            GetParam().dies ? QByteArray(R"({"entries":[],"updated":"earlier"})") : feed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndingWhileKeeping,
+                         ::testing::Values(KeepingEnd{"ProcessDiesMidWrite", "dies", true},
+                                           KeepingEnd{"ApplicationQuits", "quits", false},
+                                           KeepingEnd{"SessionCloses", "closes", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two sessions keep answers in one folder, each through a cache object of its own, while another
+// thread reads the folder as another process would: each answer is the server's, and once one
+// is kept every read finds a whole answer, the one before or the one after, never a part.
+TEST(SharedCacheFolder, ReadersSeeWholeAnswersOnly) {
+  const QByteArray feeds[] = {QByteArray::fromStdString(generateFeed(1500, 1)),
+                              QByteArray::fromStdString(generateFeed(1000, 2))};
+  int version = 0;
+  LocalHttpServer server([&](const ServedRequest&) {
+    ++version;  // a new version for every request, so that each one brings and keeps a body
+    return ScriptedReply::ok(feeds[version % 2])
+        .addHeader("ETag", '"' + QByteArray::number(version) + '"');
+  });
+  const QUrl url(server.url(QStringLiteral("/entries")));
+  QTemporaryDir scratch;
+  const QString folder = scratch.filePath(QStringLiteral("http"));
+  HttpCache caches[] = {HttpCache(folder), HttpCache(folder)};
+  HttpSession sessions[2];
+  for (int i = 0; i < 2; ++i) sessions[i].useCache(&caches[i]);
+
+  std::atomic<bool> stop = false, keptOnce = false;
+  std::atomic<int> reads = 0, parts = 0;
+  std::thread reader([&] {
+    while (!stop) {
+      const HttpCache cache(folder);
+      const std::optional<HttpCache::Kept> kept = cache.find(url);
+      const std::optional<QByteArray> body = kept ? HttpCache::readBody(*kept) : std::nullopt;
+      if (body) keptOnce = true;
+      // A part under the answer's name would be dropped as damaged, and read as none.
+      if (body ? *body != feeds[0] && *body != feeds[1] : keptOnce.load()) ++parts;
+      ++reads;
+    }
+  });
+  for (int ask = 0; ask < 12; ++ask) {
+    const auto result = testing::runToEnd(sessions[ask % 2].get(url, 10s));
+    EXPECT_TRUE(isAnswer(result, 200, feeds[version % 2])) << ask;
+  }
+  for (HttpSession& session : sessions) session.waitUntilKept();
+  stop = true;
+  reader.join();
+  EXPECT_EQ(parts, 0) << "of " << reads << " reads";
+  EXPECT_GT(reads, 0);
+}
 
 // The network side's entry points say which thread they are for, and a build with assertions
 // (the sanitizers' build) stops at once when they are called from another.
