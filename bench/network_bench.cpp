@@ -158,10 +158,21 @@ int runShared(const char* feedPath, const QString& serverProgram, int repetition
 
   QNetworkAccessManager plain;
   const auto download = [&] { return plainDownload(plain, url); };
-  const auto refresh = [&store] { return timedRefresh(store); };
+  // The session keeps the answer after it has handed it on: the write is waited for, and
+  // timed, before the download that follows, which would otherwise share the machine with it.
+  std::vector<double> keptAfter;
+  const auto refresh = [&store, &keptAfter] {
+    const double elapsed = timedRefresh(store);
+    QElapsedTimer clock;
+    clock.start();
+    HttpSession::shared().waitUntilKept();
+    keptAfter.push_back(clock.nsecsElapsed() / 1e6);
+    return elapsed;
+  };
 
   if (download() < 0 || refresh() < 0) return 1;
   std::vector<double> downloads, refreshes;
+  keptAfter.clear();
   for (int i = 0; i < repetitions; ++i) {
     downloads.push_back(download());
     refreshes.push_back(refresh());
@@ -184,9 +195,9 @@ int runShared(const char* feedPath, const QString& serverProgram, int repetition
 
   std::printf(
       "{\"gzip\": %s, \"entries\": %zu, \"downloadMs\": %.3f, \"refreshMs\": %.3f, "
-      "\"cacheBytes\": %lld}\n",
+      "\"keptAfterMs\": %.3f, \"cacheBytes\": %lld}\n",
       gzip ? "true" : "false", store.entries().size(), median(downloads), median(refreshes),
-      static_cast<long long>(kept));
+      median(keptAfter), static_cast<long long>(kept));
   server.terminate();
   server.waitForFinished(5000);
   return 0;

@@ -220,7 +220,11 @@ int main(int argc, char** argv) {
                 std::string(coding) == "shared-gzip" ? "compressed (gzip)" : "uncompressed");
     row("      plain download, a manager of its own", network(coding, "downloadMs"));
     row("      whole refresh of the app's store (200, kept)", network(coding, "refreshMs"));
-    row("      refresh / download                    (target <= 1.2)", networkRatio(coding));
+    row(std::string(coding) == "shared-gzip"
+            ? "      refresh / download                    (target <= 1.1)"
+            : "      refresh / download                    (target <= 1.2)",
+        networkRatio(coding));
+    row("      the answer kept, after the refresh ended", network(coding, "keptAfterMs"));
   }
   std::printf("\nscreens, offscreen, frames as fast as they come\n");
   const auto screens = [&](const char* key, const char* format) {
