@@ -13,8 +13,17 @@ KeyRepeats::KeyRepeats(QObject* parent) : QObject(parent) {
   }
 }
 
+namespace {
+
+// A key event as the window system gave it, which alone tells a held key by its time.
+bool fromTheWindowSystem(const QKeyEvent& event) {
+  return event.spontaneous() && event.nativeScanCode() != 0;
+}
+
+}  // namespace
+
 bool KeyRepeats::repeatsARelease(const QKeyEvent& event) const {
-  if (event.isAutoRepeat() || event.nativeScanCode() == 0) return false;
+  if (event.isAutoRepeat() || !fromTheWindowSystem(event)) return false;
   return std::any_of(releases_.begin(), releases_.end(), [&](const Release& release) {
     return release.scanCode == event.nativeScanCode() && release.at == event.timestamp();
   });
@@ -24,7 +33,7 @@ bool KeyRepeats::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyRelease: {
       const auto& key = static_cast<const QKeyEvent&>(*event);
-      if (key.nativeScanCode() == 0) break;
+      if (!fromTheWindowSystem(key)) break;
       std::erase_if(releases_,
                     [&](const Release& r) { return r.scanCode == key.nativeScanCode(); });
       releases_.push_back({key.nativeScanCode(), key.timestamp()});

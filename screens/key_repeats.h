@@ -8,8 +8,11 @@
 // whatever Qt says: it is handed on as one, so that shortcuts that do not repeat ignore it and
 // a held key still types in a text field.
 //
-// Only the window system's own events are judged (they carry the key's scan code); events made
-// by a program, which may come within one millisecond, are left as they are.
+// Only the window system's own events are judged: those Qt delivers as they came (spontaneous)
+// with the key's scan code. Events made by a program, which may come within one millisecond,
+// are left as they are, and so are the copies that Qt's accessibility bridge sends once a
+// screen reader has seen a key: they keep the scan code but carry no time, so each copy of a
+// press would seem to come at the time of the copy of the release before it.
 
 #include <QObject>
 

@@ -5,8 +5,10 @@
 #include "tests/ui/screen_test.h"
 
 #include "screens/entry_presentation.h"
+#include "screens/key_repeats.h"
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quillnest::testing {
 namespace {
@@ -450,6 +453,27 @@ TEST_F(KeyboardTest, TheFocusNeverStaysInTheAddressField) {
   press({Qt::Key_Backtab, Qt::ShiftModifier});
   press({Qt::Key_Backtab, Qt::ShiftModifier});
   EXPECT_EQ(focused(), "doneButton");
+}
+
+// A screen reader's keys. Qt's accessibility bridge holds each key for the reader, then sends
+// the window a copy of it: with the key's scan code, but with no time, so that every copy of a
+// press comes at the time of the copy of the release before it. They are keys pressed anew, not
+// a held key's repeats (which would leave Return unheard on a row after its first press).
+TEST(KeyRepeatsTest, KeysHandedBackByAScreenReaderAreNotTakenForRepeats) {
+  struct Window : QWindow {
+    std::vector<bool> repeats;  // of each press that reached the window
+    void keyPressEvent(QKeyEvent* event) override { repeats.push_back(event->isAutoRepeat()); }
+  };
+  KeyRepeats keyRepeats;
+  Window window;
+  constexpr quint32 kReturnScanCode = 36, kReturnKeySym = 0xff0d;
+  for (int i = 0; i < 3; ++i) {
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent copy(type, Qt::Key_Return, Qt::NoModifier, kReturnScanCode, kReturnKeySym, 0);
+      QCoreApplication::sendEvent(&window, &copy);
+    }
+  }
+  EXPECT_EQ(window.repeats, (std::vector<bool>{false, false, false}));
 }
 
 }  // namespace
