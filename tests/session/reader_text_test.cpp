@@ -58,7 +58,7 @@ class ReaderTextTest : public ReaderSessionTest {
       const int length = static_cast<int>(text.size());
       for (int offset = -1; offset <= length; ++offset) {
         for (const AtspiBoundary boundary : kBoundaries) {
-          for (const QString method :
+          for (const QString& method :
                {QStringLiteral("GetTextAtOffset"), QStringLiteral("GetTextBeforeOffset"),
                 QStringLiteral("GetTextAfterOffset")}) {
             const std::string where = QStringLiteral("%1 %2 at %3 of \"%4\" (%5)")
