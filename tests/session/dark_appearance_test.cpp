@@ -79,7 +79,7 @@ TEST_F(DarkAppearanceTest, TheRunningAppTurnsDarkAndBackWhenTheDesktopSaysSo) {
 
   const std::optional<QPoint> point = barPoint(app);
   ASSERT_TRUE(point) << app.output().toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
   EXPECT_TRUE(shows(*point, QColor("#F2F2F7")));
   EXPECT_GE(portal.reads(), 1);
 

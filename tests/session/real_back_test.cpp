@@ -5,6 +5,7 @@
 #include "tests/session/app_process.h"
 #include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
+#include "tests/testkit/process_usage.h"
 #include "tests/testkit/test_support.h"
 
 #include <QImage>
@@ -47,20 +48,25 @@ TEST_F(RealBackTest, TheMouseBackButtonGoesBackFromAnEntry) {
   AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> window = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(window) << app.output().toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
+  // The list is shown once the app has gone quiet after its answer.
+  ASSERT_TRUE(waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs)));
   const QImage list = insideOf(*window);
   const int middle = x11_.geometryOf(*window).width() / 2;
 
-  // A click on the first row opens its entry, with no request.
+  // A click on the first row opens its entry, with no request. A slow app (a sanitizer's
+  // build) may not have begun to move when a first look finds the screen still.
   ASSERT_TRUE(x11_.click(*window, {middle, 190}));
-  const QImage entry = insideOf(*window);
-  ASSERT_GT(differingPixels(entry, list), 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return differingPixels(insideOf(*window), list) > 5000; },
+                              kWaitLimitMs));
+  ASSERT_TRUE(waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs)));
   EXPECT_EQ(server_.requestCount(), 1);
 
   // The back button brings the list back, which refreshes as it comes into view.
   ASSERT_TRUE(x11_.click(*window, {middle, 400}, 8));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 2; }, 10'000));
-  EXPECT_LT(differingPixels(insideOf(*window), list), 500);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 2; }, kWaitLimitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return differingPixels(insideOf(*window), list) < 500; },
+                              kWaitLimitMs));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ class RealSheetTest : public ::testing::Test {
     const std::optional<QString> window = x11_.waitForWindowOf(app_->pid());
     ASSERT_TRUE(window) << app_->output().toStdString();
     window_ = *window;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
     inside_ = x11_.geometryOf(window_);
     ASSERT_FALSE(inside_.isEmpty());
   }
@@ -110,7 +110,7 @@ TEST_F(RealSheetTest, ClicksWheelTurnsAndDragsOnTheSheetLeaveTheScreenBehindAsIt
         stillUp = windowShot();
         return pixelsApart(stillUp, withSheet) == 0;
       },
-      3000);
+      kWaitLimitMs);
   EXPECT_EQ(pixelsApart(stillUp, withSheet), 0) << kept(stillUp, "sheet-after-input");
 
   ASSERT_TRUE(x11_.click(window_, dimmedStrip()));

@@ -6,6 +6,7 @@
 #include "tests/session/app_process.h"
 #include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
+#include "tests/testkit/process_usage.h"
 #include "tests/testkit/test_support.h"
 
 #include <QTest>
@@ -68,16 +69,20 @@ TEST_F(RealWindowPlacementTest, HeldWindowKeysActOnce) {
   AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> first = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(first) << app.output().toStdString();
-  QTest::qWait(500);
+  ASSERT_TRUE(waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs)));
 
+  // Every repeat has been handled once the app has gone quiet after the key's release.
   holdKeys(*first, QStringLiteral("ctrl+n"), 1200ms);
-  QTest::qWait(1000);
-  EXPECT_EQ(windowCount(app), 2);
-  const std::optional<QStringList> windows = waitForWindows(app, 2, 2s);
+  const std::optional<QStringList> windows =
+      waitForWindows(app, 2, std::chrono::milliseconds(kWaitLimitMs));
   ASSERT_TRUE(windows);
+  ASSERT_TRUE(waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs)));
+  EXPECT_EQ(windowCount(app), 2);
 
   holdKeys(windows->back(), QStringLiteral("ctrl+w"), 1000ms);
-  QTest::qWait(1000);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return windowCount(app) == 1 || !app.running(); }, kWaitLimitMs));
+  (void)waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs));
   EXPECT_TRUE(app.running());
   EXPECT_EQ(windowCount(app), 1);
 }

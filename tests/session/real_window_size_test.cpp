@@ -52,7 +52,7 @@ TEST_P(RealWindowSizeTest, OpensWithItsFrameWithinTheScreenAndKeepsRunning) {
   AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> window = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(window) << app.output().toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
   // Its size as the window manager settles it, after the frame has gone round it.
   x11_.settledScreenshot();
 

@@ -80,7 +80,7 @@ class RealWindowTest : public ::testing::Test {
           if (now && now->size() == count) shown = now;
           return shown.has_value();
         },
-        15'000);
+        kWaitLimitMs);
     return shown;
   }
 
@@ -99,7 +99,7 @@ TEST_F(RealWindowTest, StartsShowsItsWindowAsksOnceAndQuitsWhenClosed) {
   ASSERT_TRUE(window) << app.output().toStdString();
   EXPECT_EQ(x11_.xdotool({QStringLiteral("getwindowname"), *window}).value_or(QString()).trimmed(),
             QStringLiteral("日记"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
   EXPECT_EQ(server_.requests().front().target, QByteArray("/qn/diary/api/entries"));
 
   // A moment later it is still up and has asked for nothing more.
@@ -118,7 +118,7 @@ TEST_F(RealWindowTest, CtrlNOpensAnotherWindowAndClosingTheLastQuits) {
   AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> first = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(first) << app.output().toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
   // The first refresh is over once the app has gone quiet (a refresh in flight would take the
   // second window's in).
   ASSERT_TRUE(waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs)));
@@ -132,7 +132,7 @@ TEST_F(RealWindowTest, CtrlNOpensAnotherWindowAndClosingTheLastQuits) {
   const QString second = windows->front();
   EXPECT_EQ(x11_.xdotool({QStringLiteral("getwindowname"), second}).value_or(QString()).trimmed(),
             QStringLiteral("日记"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() >= 2; }, 10'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() >= 2; }, kWaitLimitMs));
 
   // Going from one of its windows to the other is no return to the app: nothing is asked.
   // Counted from once the new window has its focus: on a loaded machine the window manager may
@@ -176,7 +176,7 @@ TEST_F(RealWindowTest, ASecondStartOpensAWindowInTheRunningAppAndEnds) {
   AppProcess app(environment, server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> first = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(first) << app.output().toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
 
   AppProcess again(environment, server_.url(QStringLiteral("/qn/diary/api")));
   ASSERT_TRUE(again.waitForExit(10s));
@@ -234,7 +234,7 @@ TEST_F(RealWindowTest, AnOrdinaryMouseDragDownTheListRefreshes) {
   AppProcess app(x11_.environment(), server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> window = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(window) << app.output().toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
   // With the first refresh over: a pull while one is in flight starts none.
   ASSERT_TRUE(waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs)));
   x11_.settledScreenshot();
@@ -245,7 +245,7 @@ TEST_F(RealWindowTest, AnOrdinaryMouseDragDownTheListRefreshes) {
   EXPECT_EQ(server_.requestCount(), 1);
 
   ASSERT_TRUE(x11_.drag(*window, {middle, 120}, {middle, 270}, 20, 400ms));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 2; }, 10'000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 2; }, kWaitLimitMs));
 }
 
 }  // namespace

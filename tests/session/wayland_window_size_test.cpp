@@ -61,7 +61,7 @@ TEST_P(WaylandWindowSizeTest, TakesTheWholeOutputAndStaysUp) {
       },
       15'000));
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return server_.requestCount() == 1 || !app.running(); }, 10'000));
+      QTest::qWaitFor([&] { return server_.requestCount() == 1 || !app.running(); }, kWaitLimitMs));
   QTest::qWait(1'000);
   EXPECT_TRUE(app.running()) << "exit " << app.exitCode() << "\n"
                              << app.output().toStdString() << "\ncompositor:\n"

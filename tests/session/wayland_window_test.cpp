@@ -62,7 +62,7 @@ TEST_F(WaylandWindowTest, MapsItsWindowUnderItsIdAsksOnceAndStaysUp) {
                       << app.output().toStdString() << "\ncompositor:\n"
                       << wayland_.log().right(4000).toStdString();
   EXPECT_EQ(window->title, QStringLiteral("日记"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, 10'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
   EXPECT_EQ(server_.requests().front().target, QByteArray("/qn/diary/api/entries"));
 
   // A moment later it is still up, with its one window, and has asked for nothing more.
