@@ -93,12 +93,6 @@ QString sourcePath(const QString& relative) {
   return QDir(QStringLiteral(QUILLNEST_SOURCE_DIR)).filePath(relative);
 }
 
-QString sharedDataPath(const QString& relative) {
-  const QDir shared(QStringLiteral(QUILLNEST_SHARED_DIR));
-  if (!shared.exists()) return {};
-  return shared.filePath(relative);
-}
-
 bool underEmulation() { return qEnvironmentVariableIsSet("QUILLNEST_EMULATED"); }
 
 TemporarySettings::TemporarySettings() = default;

@@ -57,9 +57,6 @@ QByteArray readFile(const QString& path);
 
 // Path of a file in the project's source tree, e.g. "samples/diary.json".
 QString sourcePath(const QString& relative);
-// Path below the external test data folder laid beside the project, or empty when that folder
-// is absent (tests then skip, saying so).
-QString sharedDataPath(const QString& relative);
 
 // Whether the tests run under another processor's emulation (qemu-user, in the arm64 tree of
 // scripts/arm64/tree, which says so in QUILLNEST_EMULATED). The emulator's own memory is then
