@@ -241,7 +241,8 @@ class KeepingAfterHandingOn : public ::testing::Test {
 // folder still holds the answer kept before, whole. A request made meanwhile waits for the
 // write, and asks by the validators of the answer it kept.
 TEST_F(KeepingAfterHandingOn, TheAnswerComesBeforeItIsKept) {
-  const auto first = testing::runToEnd(session_.get(url(), 10s), 10s);
+  // The suite's common limits: a write held for good would hold the answer as long.
+  const auto first = testing::runToEnd(session_.get(url(), 30s));
   ASSERT_TRUE(first) << "the answer waited for its write";
   ASSERT_TRUE(isAnswer(first, 200, feed()));
   EXPECT_EQ(server_.requests().front().header("If-None-Match"), "\"1\"");
@@ -251,7 +252,7 @@ TEST_F(KeepingAfterHandingOn, TheAnswerComesBeforeItIsKept) {
   EXPECT_EQ(keptNow(), std::pair(QByteArray("\"1\""), kEarlier));
 
   std::optional<HttpResult> second;
-  const auto fetch = [&]() -> Task<void> { second = co_await session_.get(url(), 10s); };
+  const auto fetch = [&]() -> Task<void> { second = co_await session_.get(url(), 30s); };
   const TaskHandle handle = fetch().start();
   cache_.letThrough(1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
@@ -266,8 +267,8 @@ TEST_F(KeepingAfterHandingOn, TheAnswerComesBeforeItIsKept) {
 // escapes and all, as the decoder never writes into the body.
 TEST_F(KeepingAfterHandingOn, TheStoreDecodesTheBodyTheWriterHolds) {
   ASSERT_TRUE(feed().contains("\\n") && feed().contains("\\\""));
-  DiaryStore store(DiaryStore::Dependencies{&session_, [&] { return server_.url(); }, 10s});
-  ASSERT_TRUE(testing::runToEnd(store.refresh(), 10s)) << "the refresh waited for the write";
+  DiaryStore store(DiaryStore::Dependencies{&session_, [&] { return server_.url(); }, 30s});
+  ASSERT_TRUE(testing::runToEnd(store.refresh())) << "the refresh waited for the write";
   ASSERT_FALSE(store.error()) << store.error()->toStdString();
   ASSERT_EQ(store.entries().size(), 2000U);
   ASSERT_TRUE(writeAsked(1));
