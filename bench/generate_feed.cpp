@@ -1,5 +1,5 @@
 // Writes a generated diary feed to a file: quillnest-bench-feed ENTRIES FILE [SEED]
-#include "tests/harness/feed_generator.h"
+#include "harness/feed_generator.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace quillnest::bench {
@@ -38,37 +37,27 @@ long statusKb(const char* field, long long pid) {
   return -1;
 }
 
-long long processorTicks(long long pid) {
-  std::ifstream stat(procFile(pid, "stat"));
-  std::string line;
-  if (!std::getline(stat, line)) return -1;
-  // The name in parentheses may hold spaces; the fields after it start with the state
-  // (field 3): user time is field 14 and system time field 15.
-  const std::size_t end = line.rfind(')');
-  if (end == std::string::npos) return -1;
-  std::istringstream fields(line.substr(end + 1));
-  std::string field;
-  long long user = -1, system = -1;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) user = std::stoll(field);
-    if (number == 15) system = std::stoll(field);
-  }
-  return user < 0 || system < 0 ? -1 : user + system;
-}
-
 long long monotonicNs() {
   timespec time{};
   clock_gettime(CLOCK_MONOTONIC, &time);
   return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
 }
 
-QString startServer(QProcess& server, const QString& program, const QStringList& arguments) {
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  server.start(program, arguments);
-  if (!server.waitForStarted() || !server.waitForReadyRead(120000) || !server.canReadLine()) {
-    return {};
+ServerProcess::ServerProcess(const QString& program, const QStringList& arguments) {
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.start(program, arguments);
+  if (process_.waitForStarted() && process_.waitForReadyRead(120000) && process_.canReadLine()) {
+    base_ = QString::fromUtf8(process_.readLine()).trimmed();
   }
-  return QString::fromUtf8(server.readLine()).trimmed();
+}
+
+ServerProcess::~ServerProcess() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.terminate();
+  if (!process_.waitForFinished(5000)) {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
 }
 
 std::vector<std::pair<int, long long>> ServedAnswers::takeNew() {

@@ -1,14 +1,13 @@
 #pragma once
-// What the benchmark programs share: medians, a process's memory and time, and starting a
-// server.
+// What the benchmark programs share: medians, a process's memory, the clock, and the server
+// a benchmark runs.
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <utility>
 #include <vector>
-
-class QProcess;
 
 namespace quillnest::bench {
 
@@ -19,15 +18,26 @@ double median(std::vector<double> values);
 // when there is none.
 long statusKb(const char* field, long long pid = 0);
 
-// The processor time that process `pid` has used so far, in clock ticks; -1 when it is gone.
-long long processorTicks(long long pid);
-
 // The system's monotonic clock, in nanoseconds: the clock that frame_observer.h writes.
 long long monotonicNs();
 
-// Starts `program` with `arguments` and gives the base address it prints on its first line;
-// empty when it did not start or printed none within two minutes.
-QString startServer(QProcess& server, const QString& program, const QStringList& arguments);
+// A server that a benchmark talks to: `program` started with `arguments`, which prints its base
+// address on its first line. Stopped with the object.
+class ServerProcess {
+ public:
+  ServerProcess(const QString& program, const QStringList& arguments);
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  // The address it printed; empty when it did not start or printed none within two minutes.
+  const QString& base() const { return base_; }
+  QProcess& process() { return process_; }
+
+ private:
+  QProcess process_;
+  QString base_;
+};
 
 // The answers that quillnest-bench-server reports, one "<status> <body bytes>" line each.
 class ServedAnswers {

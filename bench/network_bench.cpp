@@ -15,11 +15,11 @@
 // refresh.
 
 #include "bench/measuring.h"
+#include "harness/scratch_environment.h"
 #include "platform/network/http_cache.h"
 #include "platform/network/http_session.h"
 #include "platform/settings/user_defaults.h"
 #include "store/diary_store.h"
-#include "tests/harness/scratch_environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,16 +78,16 @@ double timedRefresh(DiaryStore& store) {
 }
 
 int run(const char* feedPath, const QString& serverProgram, int repetitions, bool gzip) {
-  QProcess server;
   QStringList arguments = {QStringLiteral("--feed"), QString::fromLocal8Bit(feedPath)};
   if (!gzip) arguments << QStringLiteral("--no-gzip");
-  const QString base = startServer(server, serverProgram, arguments);
+  ServerProcess server(serverProgram, arguments);
+  const QString base = server.base();
   if (base.isEmpty()) {
     std::fprintf(stderr, "quillnest-bench-network: the server did not start\n");
     return 1;
   }
   const QUrl url(base + QStringLiteral("/entries"));
-  ServedAnswers served(server);
+  ServedAnswers served(server.process());
 
   const auto apiBase = [base] { return base; };
   HttpSession session;
@@ -135,24 +135,22 @@ int run(const char* feedPath, const QString& serverProgram, int repetitions, boo
       gzip ? "true" : "false", entries, median(downloads), median(refreshes), first,
       firstAnswers[0].first, firstAnswers[0].second, second, secondAnswers[0].first,
       secondAnswers[0].second);
-  server.terminate();
-  server.waitForFinished(5000);
   return 0;
 }
 
 int runShared(const char* feedPath, const QString& serverProgram, int repetitions, bool gzip,
               const QString& cacheHome) {
-  QProcess server;
   QStringList arguments = {QStringLiteral("--feed"), QString::fromLocal8Bit(feedPath),
                            QStringLiteral("--changing")};
   if (!gzip) arguments << QStringLiteral("--no-gzip");
-  const QString base = startServer(server, serverProgram, arguments);
+  ServerProcess server(serverProgram, arguments);
+  const QString base = server.base();
   if (base.isEmpty()) {
     std::fprintf(stderr, "quillnest-bench-network: the server did not start\n");
     return 1;
   }
   const QUrl url(base + QStringLiteral("/entries"));
-  ServedAnswers served(server);
+  ServedAnswers served(server.process());
   // The app's store, but for the address: the shared session and its cache.
   DiaryStore store(DiaryStore::Dependencies{nullptr, [base] { return base; }});
 
@@ -198,8 +196,6 @@ int runShared(const char* feedPath, const QString& serverProgram, int repetition
       "\"keptAfterMs\": %.3f, \"cacheBytes\": %lld}\n",
       gzip ? "true" : "false", store.entries().size(), median(downloads), median(refreshes),
       median(keptAfter), static_cast<long long>(kept));
-  server.terminate();
-  server.waitForFinished(5000);
   return 0;
 }
 

@@ -15,12 +15,12 @@
 
 #include "bench/list_feeds.h"
 #include "bench/measuring.h"
+#include "harness/scratch_environment.h"
+#include "harness/screen_harness.h"
 #include "platform/settings/user_defaults.h"
 #include "screens/app_look.h"
 #include "screens/diary_list_model.h"
 #include "store/diary_store.h"
-#include "tests/harness/scratch_environment.h"
-#include "tests/harness/screen_harness.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -47,8 +47,8 @@ int measureList(int argc, char** argv, const QString& feed, const QString& serve
   useScratchEnvironment(home.path());
   QGuiApplication application(argc, argv);
   const AppLook look(application);
-  QProcess server;
-  const QString base = startServer(server, serverProgram, {QStringLiteral("--feed"), feed});
+  ServerProcess server(serverProgram, {QStringLiteral("--feed"), feed});
+  const QString base = server.base();
   if (base.isEmpty()) return 1;
   UserDefaults::standard().setString(QString::fromUtf16(kApiBaseKey), base);
 
@@ -132,8 +132,6 @@ int measureList(int argc, char** argv, const QString& feed, const QString& serve
       entries, (firstFrameAt - assignedAt) / 1e6, median(frames),
       *std::max_element(frames.begin(), frames.end()), median(anew), median(unchanged),
       median(replaced), peakKb);
-  server.terminate();
-  server.waitForFinished(5000);
   return 0;
 }
 

@@ -1,5 +1,5 @@
-// The app at work in a desktop session of its own (x_session.h: Xvfb, openbox, a private
-// session bus), as its own process, each run with settings and cache folders of its own.
+// The app at work in a desktop session of its own (Xvfb, openbox, a private session bus), as
+// its own process, each run with settings and cache folders of its own.
 //
 //   quillnest-bench-session refresh --host HOST --server SERVER --feed FEED [--repetitions N]
 //       HOST is quillnest-bench-app (the app's own main with the frame observer), run with the
@@ -34,7 +34,9 @@
 // <run>.log (run 0 of a mode being the uncounted run that warms the caches).
 
 #include "bench/measuring.h"
-#include "bench/x_session.h"
+#include "harness/display_server.h"
+#include "harness/private_session_bus.h"
+#include "harness/process_usage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,6 +67,26 @@ struct Options {
 };
 
 void fail(const char* what) { std::fprintf(stderr, "quillnest-bench-session: %s\n", what); }
+
+// The desktop the app runs in: a private X server with a window manager (openbox, so that a
+// window takes the focus and keys reach it), and a session bus of its own on which no service
+// is started on demand.
+struct Desktop {
+  X11Session display;
+  PrivateSessionBus bus;
+
+  // Empty when both are up; otherwise what kept the first that failed from starting.
+  QString failure() const {
+    return display.failure().isEmpty() ? bus.failure() : display.failure();
+  }
+  // The environment of a client: the display, QT_QPA_PLATFORM=xcb and the bus, and none of the
+  // caller's desktop.
+  QProcessEnvironment environment() const { return bus.environment(display.environment()); }
+};
+
+// A refresh is over when the app has then used no processor time for a second.
+constexpr std::chrono::seconds kQuiet{1};
+constexpr std::chrono::minutes kIdleLimit{3};
 
 // One line of the frame observer's file.
 struct Event {
@@ -191,18 +213,6 @@ class Running {
   QProcess process_;
 };
 
-// The window of process `pid`, once it is shown.
-std::optional<QString> windowOf(const XSession& session, long long pid) {
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    const auto found = session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--pid"), QString::number(pid)});
-    if (found && !found->trimmed().isEmpty())
-      return found->trimmed().section(QLatin1Char('\n'), 0, 0);
-    QThread::msleep(50);
-  }
-  return std::nullopt;
-}
-
 // How long a refresh held the window still: the frames from `from` (a frame, or the release
 // of the pull) to the first frame after `assigned`, the new list's.
 struct Stall {
@@ -265,14 +275,14 @@ int statusOf(const std::vector<std::pair<int, long long>>& answers) {
 }
 
 // One process: the first load, then a pull to refresh.
-std::optional<RefreshRun> runRefresh(const XSession& session, const Options& options,
+std::optional<RefreshRun> runRefresh(const Desktop& session, const Options& options,
                                      const QString& caches, bool changing, int repetition) {
-  QProcess server;
   QStringList arguments = {QStringLiteral("--feed"), options.feed};
   if (changing) arguments << QStringLiteral("--changing");
-  const QString base = startServer(server, options.server, arguments);
+  ServerProcess server(options.server, arguments);
+  const QString base = server.base();
   if (base.isEmpty()) return fail("the feed server did not start"), std::nullopt;
-  ServedAnswers served(server);
+  ServedAnswers served(server.process());
   const AppHome home(
       base,
       kept(options, QStringLiteral("refresh-%1-%2")
@@ -296,35 +306,18 @@ std::optional<RefreshRun> runRefresh(const XSession& session, const Options& opt
 
   // Whatever the first load set going comes to rest before the pull.
   QThread::msleep(1500);
-  const std::optional<QString> window = windowOf(session, app.pid());
+  const std::optional<QString> window = session.display.waitForWindowOf(app.pid());
   if (!window) return fail("the app's window was not found"), std::nullopt;
-  const auto geometry =
-      session.xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), *window});
-  int width = 0, height = 0;
-  if (geometry) {
-    for (const QString& line : geometry->split(QLatin1Char('\n'))) {
-      if (line.startsWith(QStringLiteral("WIDTH="))) width = line.mid(6).toInt();
-      if (line.startsWith(QStringLiteral("HEIGHT="))) height = line.mid(7).toInt();
-    }
-  }
-  if (width <= 0 || height <= 0) return fail("the app's window has no size"), std::nullopt;
+  const QSize size = session.display.geometryOf(*window).size();
+  if (size.isEmpty()) return fail("the app's window has no size"), std::nullopt;
 
   // Pressed a third of the way down, pulled 240 points in 12 steps over about 0.4 s (past the
   // refresh threshold of 70), let go.
   const long long pulledAt = monotonicNs();
-  const int x = width / 2, y = height / 3;
-  QStringList drag = {
-      QStringLiteral("mousemove"), QStringLiteral("--window"), *window,
-      QString::number(x),          QString::number(y),         QStringLiteral("mousedown"),
-      QStringLiteral("1")};
-  for (int step = 1; step <= 12; ++step) {
-    drag << QStringLiteral("sleep") << QStringLiteral("0.033") << QStringLiteral("mousemove")
-         << QStringLiteral("--window") << *window << QString::number(x)
-         << QString::number(y + 240 * step / 12);
-  }
-  drag << QStringLiteral("sleep") << QStringLiteral("0.033") << QStringLiteral("mouseup")
-       << QStringLiteral("1");
-  if (!session.xdotool(drag)) return fail("xdotool could not pull the list"), std::nullopt;
+  const QPoint from(size.width() / 2, size.height() / 3);
+  if (!session.display.drag(*window, from, from + QPoint(0, 240), 12,
+                            std::chrono::milliseconds(396)))
+    return fail("xdotool could not pull the list"), std::nullopt;
 
   const auto refreshed = waitForEvents(home.events(), [&](const std::vector<Event>& events) {
     const Event* release = firstAfter(events, "release", pulledAt);
@@ -341,7 +334,7 @@ std::optional<RefreshRun> runRefresh(const XSession& session, const Options& opt
   run.pullStatus = statusOf(served.takeNew());
 
   // F5, once the window has the keyboard and whatever its activation set going is over.
-  session.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *window});
+  session.display.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *window});
   const auto settled = waitForEvents(home.events(), [](const std::vector<Event>& events) {
     const auto last = std::find_if(events.rbegin(), events.rend(),
                                    [](const Event& event) { return event.kind == "loading"; });
@@ -350,7 +343,7 @@ std::optional<RefreshRun> runRefresh(const XSession& session, const Options& opt
   if (!settled) return fail("the app did not settle before F5"), std::nullopt;
   served.takeNew();
   const long long pressedAt = monotonicNs();
-  if (!session.xdotool({QStringLiteral("key"), QStringLiteral("F5")})) {
+  if (!session.display.xdotool({QStringLiteral("key"), QStringLiteral("F5")})) {
     return fail("xdotool could not press F5"), std::nullopt;
   }
   // The refresh's shortcut takes the key before the window sees it: the press is timed here.
@@ -364,13 +357,11 @@ std::optional<RefreshRun> runRefresh(const XSession& session, const Options& opt
   run.keyHoldMs =
       longestHoldMs(readEvents(home.events()), pressedAt, keyListAt + kReleaseAfterListNs);
   run.keyStatus = statusOf(served.takeNew());
-  server.terminate();
-  server.waitForFinished(5000);
   return run;
 }
 
 int measureRefresh(const Options& options) {
-  const XSession session;
+  const Desktop session;
   if (!session.failure().isEmpty()) return fail(session.failure().toUtf8().constData()), 1;
   std::map<std::string, std::vector<double>> values;
   long long entries = 0;
@@ -409,25 +400,6 @@ int measureRefresh(const Options& options) {
   return 0;
 }
 
-// Waits until the process has used no processor time for a second.
-bool waitUntilIdle(long long pid) {
-  long long last = processorTicks(pid);
-  long long quietSince = monotonicNs();
-  const long long deadline = monotonicNs() + 180LL * 1000000000;
-  while (monotonicNs() < deadline) {
-    QThread::msleep(100);
-    const long long now = processorTicks(pid);
-    if (now < 0) return false;
-    if (now != last) {
-      last = now;
-      quietSince = monotonicNs();
-    } else if (monotonicNs() - quietSince >= 1000000000LL) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Waits for the server to have answered `count` requests since the last call, and for the app
 // to be idle after them.
 bool waitForAnswers(ServedAnswers& served, long long pid, std::size_t count,
@@ -440,7 +412,7 @@ bool waitForAnswers(ServedAnswers& served, long long pid, std::size_t count,
       ++seen;
     }
   }
-  return seen >= count && waitUntilIdle(pid);
+  return seen >= count && waitUntilIdle(pid, kQuiet, kIdleLimit);
 }
 
 struct MemoryRun {
@@ -451,14 +423,14 @@ struct MemoryRun {
 };
 
 // The first load, then refreshes with F5 until the app has refreshed five times in all.
-std::optional<MemoryRun> runMemory(const XSession& session, const Options& options,
+std::optional<MemoryRun> runMemory(const Desktop& session, const Options& options,
                                    const QString& caches, bool changing) {
-  QProcess server;
   QStringList arguments = {QStringLiteral("--feed"), options.feed};
   if (changing) arguments << QStringLiteral("--changing");
-  const QString base = startServer(server, options.server, arguments);
+  ServerProcess server(options.server, arguments);
+  const QString base = server.base();
   if (base.isEmpty()) return fail("the feed server did not start"), std::nullopt;
-  ServedAnswers served(server);
+  ServedAnswers served(server.process());
   const AppHome home(base,
                      kept(options, changing ? QStringLiteral("memory-changing")
                                             : QStringLiteral("memory-unchanged")),
@@ -468,46 +440,41 @@ std::optional<MemoryRun> runMemory(const XSession& session, const Options& optio
   MemoryRun run;
   if (!waitForAnswers(served, app.pid(), 1, run.statuses))
     return fail("the first load did not end"), std::nullopt;
-  const std::optional<QString> window = windowOf(session, app.pid());
+  const std::optional<QString> window = session.display.waitForWindowOf(app.pid());
   if (!window) return fail("the app's window was not found"), std::nullopt;
   // The window takes the focus, which the keys need; should becoming active refresh, that
   // refresh counts as one of the five.
-  session.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *window});
-  waitUntilIdle(app.pid());
+  session.display.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *window});
+  waitUntilIdle(app.pid(), kQuiet, kIdleLimit);
   for (const auto& [status, bytes] : served.takeNew()) run.statuses.push_back(status);
   run.heldPeakKb = statusKb("VmHWM", app.pid());
   run.rssAfterKb.push_back(statusKb("VmRSS", app.pid()));
   while (run.statuses.size() < 5) {
-    session.xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+    session.display.xdotool({QStringLiteral("key"), QStringLiteral("F5")});
     if (!waitForAnswers(served, app.pid(), 1, run.statuses))
       return fail("a refresh did not end"), std::nullopt;
     run.rssAfterKb.push_back(statusKb("VmRSS", app.pid()));
   }
   run.peakAfterKb = statusKb("VmHWM", app.pid());
   if (!app.running()) return fail("the app stopped"), std::nullopt;
-  server.terminate();
-  server.waitForFinished(5000);
   return run;
 }
 
 int measureMemory(const Options& options) {
-  const XSession session;
+  const Desktop session;
   if (!session.failure().isEmpty()) return fail(session.failure().toUtf8().constData()), 1;
   const qint64 bytes = QFileInfo(options.feed).size();
   // A first start, not counted, warms the graphics stack's caches (see AppHome).
   const QTemporaryDir caches;
   {
-    QProcess server;
-    const QString base =
-        startServer(server, options.server, {QStringLiteral("--feed"), options.feed});
-    ServedAnswers served(server);
+    ServerProcess server(options.server, {QStringLiteral("--feed"), options.feed});
+    const QString base = server.base();
+    ServedAnswers served(server.process());
     const AppHome home(base, {}, caches.path());
     const Running app(options.app, home.environment(session.environment()), home.log());
     std::vector<int> statuses;
     if (base.isEmpty() || !waitForAnswers(served, app.pid(), 1, statuses))
       return fail("the app did not start"), 1;
-    server.terminate();
-    server.waitForFinished(5000);
   }
   std::printf("{\"bytes\": %lld", static_cast<long long>(bytes));
   for (const bool changing : {false, true}) {
@@ -535,11 +502,10 @@ int measureMemory(const Options& options) {
 }
 
 int measureColdStart(const Options& options) {
-  const XSession session;
+  const Desktop session;
   if (!session.failure().isEmpty()) return fail(session.failure().toUtf8().constData()), 1;
-  QProcess server;
-  const QString base =
-      startServer(server, options.server, {QStringLiteral("--port"), QStringLiteral("0")});
+  ServerProcess server(options.server, {QStringLiteral("--port"), QStringLiteral("0")});
+  const QString base = server.base();
   if (base.isEmpty()) return fail("the sample server did not start"), 1;
 
   // Start to first frame of one fresh process of `program`, in ms; -1 when it showed none.
@@ -581,8 +547,6 @@ int measureColdStart(const Options& options) {
         median(bare));
   }
   std::printf("}\n");
-  server.terminate();
-  server.waitForFinished(5000);
   return 0;
 }
 

@@ -4,14 +4,14 @@
 // would get there (taps, typing), against a diary server of its own on 127.0.0.1. The user's
 // own settings are never touched, and the desktop's appearance is not read.
 
+#include "harness/local_http_server.h"
+#include "harness/scratch_environment.h"
+#include "harness/screen_harness.h"
 #include "platform/appearance/appearance.h"
 #include "platform/settings/user_defaults.h"
 #include "screens/app_look.h"
 #include "screens/entry_presentation.h"
 #include "store/diary_store.h"
-#include "tests/harness/local_http_server.h"
-#include "tests/harness/scratch_environment.h"
-#include "tests/harness/screen_harness.h"
 
 #include <QDir>
 #include <QFile>

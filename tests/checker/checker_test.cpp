@@ -1,6 +1,6 @@
 // The checker as its users run it: a child process against a server on 127.0.0.1.
 
-#include "tests/harness/local_http_server.h"
+#include "harness/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 // for byte, and for a feed that fails the same message. It may give up more often (the
 // thorough decoder then answers), never accept more.
 
+#include "harness/feed_generator.h"
 #include "model/feed_decoder.h"
 #include "model/json/dom_feed_decoder.h"
 #include "model/json/feed_walk.h"
-#include "tests/harness/feed_generator.h"
 #include "tests/testkit/test_support.h"
 
 #include <simdjson.h>

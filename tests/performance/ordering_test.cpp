@@ -1,9 +1,9 @@
 // The newest-day-first sort and the grouping by day count and number instead of comparing
 // texts again and again; they must order exactly as a plain stable sort does.
 
+#include "harness/feed_generator.h"
 #include "model/feed_decoder.h"
 #include "store/day_grouping.h"
-#include "tests/harness/feed_generator.h"
 #include "tests/testkit/entries.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // desktop entry standard has it. Each test has a bus of its own.
 
 #include "platform/desktop/desktop_activation.h"
-#include "tests/testkit/private_session_bus.h"
+#include "harness/private_session_bus.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDBusConnection>

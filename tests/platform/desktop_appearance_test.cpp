@@ -4,10 +4,10 @@
 // nothing.
 
 #include "platform/desktop/desktop_appearance.h"
+#include "harness/private_session_bus.h"
 #include "platform/appearance/appearance.h"
 #include "platform/desktop/color_scheme.h"
 #include "tests/testkit/fake_desktop_portal.h"
-#include "tests/testkit/private_session_bus.h"
 #include "tests/testkit/test_support.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 // The main of the desktop tests: a Qt GUI application (palettes and fonts need one), drawn
 // offscreen, with a private configuration folder.
 
-#include "tests/harness/scratch_environment.h"
+#include "harness/scratch_environment.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 // to its end with the application and no thread that Qt started runs on after the application
 // object, and says on its error output what went wrong otherwise.
 
+#include "harness/local_http_server.h"
+#include "harness/scratch_environment.h"
 #include "platform/network/http_session.h"
-#include "tests/harness/local_http_server.h"
-#include "tests/harness/scratch_environment.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -11,11 +11,11 @@
 //
 //   quillnest_exit_while_keeping <dies|quits|closes> <cache folder>
 
+#include "harness/feed_generator.h"
+#include "harness/held_cache.h"
+#include "harness/local_http_server.h"
+#include "harness/scratch_environment.h"
 #include "platform/network/http_session.h"
-#include "tests/harness/feed_generator.h"
-#include "tests/harness/held_cache.h"
-#include "tests/harness/local_http_server.h"
-#include "tests/harness/scratch_environment.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

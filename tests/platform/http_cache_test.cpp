@@ -4,7 +4,7 @@
 
 #include "platform/network/http_cache.h"
 
-#include "tests/harness/local_http_server.h"
+#include "harness/local_http_server.h"
 #include "tests/testkit/compression.h"
 #include "tests/testkit/test_support.h"
 

@@ -1,6 +1,6 @@
 #include "platform/network/http_session.h"
 
-#include "tests/harness/local_http_server.h"
+#include "harness/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QFile>

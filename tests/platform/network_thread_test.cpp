@@ -8,9 +8,9 @@
 #include "platform/network/http_session.h"
 #include "store/diary_store.h"
 
-#include "tests/harness/feed_generator.h"
-#include "tests/harness/held_cache.h"
-#include "tests/harness/local_http_server.h"
+#include "harness/feed_generator.h"
+#include "harness/held_cache.h"
+#include "harness/local_http_server.h"
 #include "tests/testkit/compression.h"
 #include "tests/testkit/test_support.h"
 

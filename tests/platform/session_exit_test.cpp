@@ -5,8 +5,8 @@
 
 #include "platform/network/http_session.h"
 
-#include "tests/harness/local_http_server.h"
-#include "tests/harness/scratch_environment.h"
+#include "harness/local_http_server.h"
+#include "harness/scratch_environment.h"
 #include "tests/testkit/test_support.h"
 
 #include <QCoreApplication>

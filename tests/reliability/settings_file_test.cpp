@@ -4,7 +4,7 @@
 #include "platform/settings/user_defaults.h"
 #include "store/diary_store.h"
 
-#include "tests/harness/local_http_server.h"
+#include "harness/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "store/diary_store.h"
 
-#include "tests/harness/local_http_server.h"
+#include "harness/local_http_server.h"
 #include "tests/reliability/refresh_probe.h"
 #include "tests/reliability/test_certificates.h"
 #include "tests/testkit/test_support.h"

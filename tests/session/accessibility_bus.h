@@ -4,7 +4,7 @@
 // screen reader (or a test's AtspiClient) reads it and calls its actions. The buses, the
 // accessibility bus launcher and the registry are private to the object and end with it.
 
-#include "tests/testkit/private_session_bus.h"
+#include "harness/private_session_bus.h"
 
 #include <QProcessEnvironment>
 #include <QString>

@@ -2,12 +2,12 @@
 // server with a window manager, a session bus of the test's own, and on it a desktop portal of
 // the test's own whose colour-scheme setting the test changes.
 
-#include "tests/harness/local_http_server.h"
+#include "harness/display_server.h"
+#include "harness/local_http_server.h"
+#include "harness/private_session_bus.h"
 #include "tests/session/app_process.h"
-#include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
 #include "tests/testkit/fake_desktop_portal.h"
-#include "tests/testkit/private_session_bus.h"
 #include "tests/testkit/test_support.h"
 
 #include <QColor>

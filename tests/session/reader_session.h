@@ -3,11 +3,11 @@
 // process on an X server with a window manager, on a private accessibility bus, and a reader's
 // client on that bus that has found the app's accessible application.
 
-#include "tests/harness/local_http_server.h"
+#include "harness/display_server.h"
+#include "harness/local_http_server.h"
 #include "tests/session/accessibility_bus.h"
 #include "tests/session/app_process.h"
 #include "tests/session/atspi_client.h"
-#include "tests/session/display_server.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Going back from an entry in the real app, as a desktop's mouse does it: its back button (X
 // button 8), on an X server with a window manager.
 
-#include "tests/harness/local_http_server.h"
+#include "harness/display_server.h"
+#include "harness/local_http_server.h"
+#include "harness/process_usage.h"
 #include "tests/session/app_process.h"
-#include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
-#include "tests/testkit/process_usage.h"
 #include "tests/testkit/test_support.h"
 
 #include <QImage>

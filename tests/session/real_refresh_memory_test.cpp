@@ -8,12 +8,12 @@
 // its VmRSS read once the server has answered and the app has used no processor time for a
 // second. Nothing here trims the app's allocator.
 
-#include "tests/harness/feed_generator.h"
-#include "tests/harness/local_http_server.h"
+#include "harness/display_server.h"
+#include "harness/feed_generator.h"
+#include "harness/local_http_server.h"
+#include "harness/process_usage.h"
 #include "tests/session/app_process.h"
-#include "tests/session/display_server.h"
 #include "tests/testkit/compression.h"
-#include "tests/testkit/process_usage.h"
 #include "tests/testkit/test_support.h"
 
 #include <QTest>

@@ -2,11 +2,11 @@
 // clicks, wheel turns and drags on the open sheet leave the screen behind it as it was, and a
 // click on the dimmed strip above it closes it.
 
-#include "tests/harness/local_http_server.h"
+#include "harness/display_server.h"
+#include "harness/local_http_server.h"
+#include "harness/process_usage.h"
 #include "tests/session/app_process.h"
-#include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
-#include "tests/testkit/process_usage.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDir>

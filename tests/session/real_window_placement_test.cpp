@@ -2,11 +2,11 @@
 // not fit), with a window manager: each opens where it can be seen, whole on the screen and
 // not over the one before; and the window keys, held down, act once.
 
-#include "tests/harness/local_http_server.h"
+#include "harness/display_server.h"
+#include "harness/local_http_server.h"
+#include "harness/process_usage.h"
 #include "tests/session/app_process.h"
-#include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
-#include "tests/testkit/process_usage.h"
 #include "tests/testkit/test_support.h"
 
 #include <QTest>

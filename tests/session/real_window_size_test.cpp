@@ -2,9 +2,9 @@
 // at the phone's size where that fits, else as large as fits with its frame, asks for no
 // minimum size that would hold it larger than the screen, and keeps running.
 
-#include "tests/harness/local_http_server.h"
+#include "harness/display_server.h"
+#include "harness/local_http_server.h"
 #include "tests/session/app_process.h"
-#include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
 #include "tests/testkit/test_support.h"
 

@@ -1,12 +1,12 @@
 // The app as a person starts it on a desktop: its own process, on an X server with a window
 // manager, reading the sample diary from a server on 127.0.0.1.
 
-#include "tests/harness/local_http_server.h"
+#include "harness/display_server.h"
+#include "harness/local_http_server.h"
+#include "harness/private_session_bus.h"
+#include "harness/process_usage.h"
 #include "tests/session/app_process.h"
-#include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
-#include "tests/testkit/private_session_bus.h"
-#include "tests/testkit/process_usage.h"
 #include "tests/testkit/test_support.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "tests/session/sample_diary.h"
 
-#include "tests/harness/local_http_server.h"
+#include "harness/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 namespace quillnest::testing {

@@ -3,9 +3,9 @@
 // phone's square: it asks for no minimum size larger than the output, maps its window and
 // stays up.
 
-#include "tests/harness/local_http_server.h"
+#include "harness/display_server.h"
+#include "harness/local_http_server.h"
 #include "tests/session/app_process.h"
-#include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
 #include "tests/testkit/test_support.h"
 

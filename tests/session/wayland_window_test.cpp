@@ -1,9 +1,9 @@
 // The app as a Wayland session starts it: its own process under a compositor, choosing the
 // Wayland platform as Qt does, reading the sample diary from a server on 127.0.0.1.
 
-#include "tests/harness/local_http_server.h"
+#include "harness/display_server.h"
+#include "harness/local_http_server.h"
 #include "tests/session/app_process.h"
-#include "tests/session/display_server.h"
 #include "tests/session/sample_diary.h"
 #include "tests/testkit/test_support.h"
 

@@ -1,7 +1,7 @@
 #include "store/diary_store.h"
 
+#include "harness/local_http_server.h"
 #include "platform/settings/user_defaults.h"
-#include "tests/harness/local_http_server.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDir>

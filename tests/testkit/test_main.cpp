@@ -1,7 +1,7 @@
 // The main of every test program: a Qt application for the event loop, and a private
 // configuration folder so that no test reads or writes the user's real settings.
 
-#include "tests/harness/scratch_environment.h"
+#include "harness/scratch_environment.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,0 +1,216 @@
+#include "harness/screen_harness.h"
+
+#include "screens/window_fit.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtTest/qtestkeyboard.h>
+#include <QtTest/qtestmouse.h>
+#include <QtTest/qtestsystem.h>
+#include <QtTest/qtesttouch.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace quillnest {
+namespace {
+
+bool shown(const QQuickItem* item) {
+  for (; item != nullptr; item = item->parentItem()) {
+    if (!item->isVisible()) return false;
+  }
+  return true;
+}
+
+void collect(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& found) {
+  if (!item->isVisible()) return;
+  if (item->objectName() == name) found.push_back(item);
+  for (QQuickItem* child : item->childItems()) collect(child, name, found);
+}
+
+QPoint centreOf(const QQuickItem* item) {
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+}  // namespace
+
+ScreenHarness::ScreenHarness() {
+  if (!app_.buildScene(*qGuiApp, engine_)) return;
+  const std::vector<QQuickWindow*> opened = app_.windows();
+  if (opened.empty()) return;
+  window_ = opened.front();
+  // The phone's size, whatever the size of the screen it is drawn for.
+  window_->resize(kPhoneWindowSize);
+  window_->show();
+  window_->requestActivate();
+}
+
+ScreenHarness::~ScreenHarness() = default;
+
+QQuickItem* ScreenHarness::rootView() const { return find(QStringLiteral("rootView")); }
+
+std::vector<QQuickWindow*> ScreenHarness::windows() const { return app_.windows(); }
+
+bool ScreenHarness::drive(QQuickWindow* window) {
+  window_ = window;
+  if (window_ == nullptr) return false;
+  window_->requestActivate();
+  return QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window_; }, 10'000);
+}
+
+// Items are reached through the visual tree (a pushed page is not a QObject child of the
+// window), and the objects that are not items through their items' children.
+QObject* ScreenHarness::findObject(const QString& objectName) const {
+  std::vector<QQuickItem*> items;
+  if (window_) items.push_back(window_->contentItem());
+  while (!items.empty()) {
+    QQuickItem* item = items.back();
+    items.pop_back();
+    if (item->objectName() == objectName) return item;
+    for (QObject* child : item->children()) {
+      if (child->objectName() == objectName && qobject_cast<QQuickItem*>(child) == nullptr) {
+        return child;
+      }
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    items.insert(items.end(), children.begin(), children.end());
+  }
+  return nullptr;
+}
+
+std::vector<QQuickItem*> ScreenHarness::findAll(const QString& objectName,
+                                                QQuickItem* within) const {
+  std::vector<QQuickItem*> found;
+  if (within == nullptr && window_) within = window_->contentItem();
+  if (within != nullptr && shown(within)) collect(within, objectName, found);
+  return found;
+}
+
+QQuickItem* ScreenHarness::find(const QString& objectName, QQuickItem* within) const {
+  const std::vector<QQuickItem*> found = findAll(objectName, within);
+  return found.empty() ? nullptr : found.front();
+}
+
+bool ScreenHarness::tap(QQuickItem* item) {
+  if (item == nullptr || !shown(item)) return false;
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(item));
+  return true;
+}
+
+void ScreenHarness::resize(QSize size) {
+  window_->resize(size);
+  settle(std::chrono::milliseconds(100));
+}
+
+void ScreenHarness::tapAt(QPointF at, Pointer pointer) {
+  if (pointer == Pointer::Mouse) {
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    return;
+  }
+  drag(at, at, std::chrono::milliseconds(60), Pointer::Touch);
+}
+
+void ScreenHarness::rightClickAt(QPointF at) {
+  QTest::mouseClick(window_, Qt::RightButton, Qt::NoModifier, at.toPoint());
+}
+
+void ScreenHarness::drag(QPointF from, QPointF to, std::chrono::milliseconds duration,
+                         Pointer pointer) {
+  const int steps = std::max(4, static_cast<int>(duration.count() / 16));
+  const int stepDelay = static_cast<int>(duration.count() / steps);
+  auto at = [&](int step) {
+    return (from + (to - from) * (static_cast<double>(step) / steps)).toPoint();
+  };
+  if (pointer == Pointer::Mouse) {
+    QTest::mousePress(window_, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    for (int i = 1; i <= steps; ++i) QTest::mouseMove(window_, at(i), stepDelay);
+    QTest::mouseRelease(window_, Qt::LeftButton, Qt::NoModifier, to.toPoint(), stepDelay);
+    return;
+  }
+  static QPointingDevice* const touchScreen = QTest::createTouchDevice();
+  QTest::touchEvent(window_, touchScreen).press(0, from.toPoint());
+  for (int i = 1; i <= steps; ++i) {
+    QTest::qWait(stepDelay);
+    QTest::touchEvent(window_, touchScreen).move(0, at(i));
+  }
+  QTest::qWait(stepDelay);
+  QTest::touchEvent(window_, touchScreen).release(0, to.toPoint());
+}
+
+void ScreenHarness::turnWheel(QPointF at, int notches) {
+  const QPointF global = window_->mapToGlobal(at);
+  for (int i = 0; i < std::abs(notches); ++i) {
+    // One notch of an ordinary wheel is 120 eighths of a degree; such a wheel has no phases.
+    QWheelEvent turn(at, global, QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Views reckon a wheel's speed from the times of its events.
+    static const QElapsedTimer clock = [] {
+      QElapsedTimer started;
+      started.start();
+      return started;
+    }();
+    turn.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1);
+    QGuiApplication::sendEvent(window_, &turn);
+    settle(std::chrono::milliseconds(30));
+  }
+}
+
+void ScreenHarness::type(const QString& text) {
+  for (QChar character : text) {
+    QTest::sendKeyEvent(QTest::Click, window_, Qt::Key_unknown, QString(character), Qt::NoModifier);
+  }
+}
+
+// Through the window system's path, so that shortcuts see the key as well.
+void ScreenHarness::pressKey(int key, Qt::KeyboardModifiers modifiers) {
+  // As from a window system, each event goes to the window only while it is there: a key may
+  // close the window and let it go (Ctrl+W). QTest's own release would send the modifiers'
+  // releases on to the window it was given, after the events that let the window go.
+  const QPointer<QQuickWindow> target = window_;
+  const char ascii = QTest::keyToAscii(static_cast<Qt::Key>(key));
+  QTest::keyPress(target, static_cast<Qt::Key>(key), modifiers);
+  if (!target) return;
+  QTest::simulateEvent(target, false, key, modifiers,
+                       ascii != 0 ? QString(QChar::fromLatin1(ascii)) : QString(), false);
+  // The modifiers come up in the order QTest puts them down, the last one first.
+  static constexpr std::pair<Qt::KeyboardModifier, Qt::Key> kModifierKeys[] = {
+      {Qt::MetaModifier, Qt::Key_Meta},
+      {Qt::AltModifier, Qt::Key_Alt},
+      {Qt::ControlModifier, Qt::Key_Control},
+      {Qt::ShiftModifier, Qt::Key_Shift}};
+  Qt::KeyboardModifiers held = modifiers;
+  for (const auto& [modifier, modifierKey] : kModifierKeys) {
+    if (!(modifiers & modifier)) continue;
+    if (!target) return;
+    QTest::simulateEvent(target, false, modifierKey, held, QString(), false);
+    held &= ~modifier;
+  }
+}
+
+bool ScreenHarness::spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  if (done()) return true;
+  const QDeadlineTimer deadline(limit);
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done() || deadline.hasExpired()) loop.quit();
+  });
+  poll.start();
+  loop.exec();
+  return done();
+}
+
+void ScreenHarness::settle(std::chrono::milliseconds duration) {
+  QTest::qWait(static_cast<int>(duration.count()));
+}
+
+QImage ScreenHarness::grab() { return window_ ? window_->grabWindow() : QImage(); }
+
+}  // namespace quillnest
