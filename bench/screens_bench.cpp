@@ -106,7 +106,7 @@ int measureList(int argc, char** argv, const QString& feed, const QString& serve
   const std::vector<DiaryEntry> changed = changedEntries(storeEntries(bytes));
   const auto toNextFrame = [&](auto update) {
     model->showAnew(groupByDay(harness.store().entries()));
-    ScreenHarness::settle(std::chrono::milliseconds(200));
+    ScreenHarness::settle();
     bool framed = false;
     const QMetaObject::Connection frame =
         QObject::connect(&harness.window(), &QQuickWindow::frameSwapped, [&] { framed = true; });

@@ -78,8 +78,9 @@ QByteArray render(const ScriptedReply& reply) {
 // One client connection: reads its requests one after another and answers each by script.
 class Connection : public QObject {
  public:
-  Connection(QTcpSocket* socket, std::function<ScriptedReply(ServedRequest)> serve)
-      : QObject(socket), socket_(socket), serve_(std::move(serve)) {
+  Connection(QTcpSocket* socket, std::function<ScriptedReply(ServedRequest)> serve,
+             std::function<void()> answered)
+      : QObject(socket), socket_(socket), serve_(std::move(serve)), answered_(std::move(answered)) {
     connect(socket_, &QTcpSocket::readyRead, this, [this] {
       buffer_ += socket_->readAll();
       serveWaitingRequests();
@@ -174,6 +175,7 @@ class Connection : public QObject {
       const QByteArray piece = stream_();
       if (piece.isEmpty()) {
         stream_ = nullptr;
+        answered_();
         socket_->disconnectFromHost();
         return;
       }
@@ -182,6 +184,7 @@ class Connection : public QObject {
   }
 
   void endReply() {
+    answered_();
     if (reset_) {
       socket_->flush();
       // No lingering: closing the descriptor then sends a reset.
@@ -202,6 +205,7 @@ class Connection : public QObject {
 
   QTcpSocket* socket_;
   std::function<ScriptedReply(ServedRequest)> serve_;
+  std::function<void()> answered_;
   QByteArray buffer_;
   bool busy_ = false;
   QByteArray pending_;
@@ -322,7 +326,9 @@ quint16 LocalHttpServer::port() const { return server_->serverPort(); }
 
 void LocalHttpServer::onNewConnection() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
-    new Connection(socket, [this](ServedRequest request) { return serve(std::move(request)); });
+    new Connection(
+        socket, [this](ServedRequest request) { return serve(std::move(request)); },
+        [this] { ++answered_; });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
   }
 }

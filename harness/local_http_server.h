@@ -90,6 +90,9 @@ class LocalHttpServer : public QObject {
   // Requests received so far, in order.
   const std::vector<ServedRequest>& requests() const { return requests_; }
   int requestCount() const { return static_cast<int>(requests_.size()); }
+  // Replies the server is done with: their last byte (or the last before the cut, or the reset,
+  // that the script asks for) handed to the connection. A reply that never comes is not one.
+  int answeredCount() const { return answered_; }
 
  private:
   void onNewConnection();
@@ -97,6 +100,7 @@ class LocalHttpServer : public QObject {
   std::unique_ptr<Listener> server_;
   Handler handler_;
   std::vector<ServedRequest> requests_;
+  int answered_ = 0;
 };
 
 }  // namespace quillnest

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -207,8 +208,94 @@ bool ScreenHarness::spinUntil(const std::function<bool()>& done, std::chrono::mi
   return done();
 }
 
-void ScreenHarness::settle(std::chrono::milliseconds duration) {
-  QTest::qWait(static_cast<int>(duration.count()));
+namespace {
+
+// Every object of the scene below `item`: the visual tree (a pushed page or a delegate is not a
+// QObject child of what shows it) and each item's other objects (transitions, behaviours,
+// animations).
+void collectObjects(QQuickItem* item, std::vector<QObject*>& found) {
+  found.push_back(item);
+  std::vector<QObject*> others(item->children().begin(), item->children().end());
+  while (!others.empty()) {
+    QObject* object = others.back();
+    others.pop_back();
+    if (qobject_cast<QQuickItem*>(object) != nullptr) continue;
+    found.push_back(object);
+    for (QObject* child : object->children()) others.push_back(child);
+  }
+  for (QQuickItem* child : item->childItems()) collectObjects(child, found);
+}
+
+std::vector<QQuickWindow*> shownWindows() {
+  std::vector<QQuickWindow*> windows;
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    if (quick != nullptr && quick->isExposed()) windows.push_back(quick);
+  }
+  return windows;
+}
+
+bool inheritsClass(const QObject* object, const char* name) {
+  for (const QMetaObject* type = object->metaObject(); type != nullptr; type = type->superClass()) {
+    if (qstrcmp(type->className(), name) == 0) return true;
+  }
+  return false;
+}
+
+bool moving(QObject* object) {
+  const auto is = [object](const char* name) { return inheritsClass(object, name); };
+  if (is("QQuickStackView")) return object->property("busy").toBool();
+  if (is("QQuickFlickable")) return object->property("moving").toBool();
+  if (is("QQuickTransition")) return object->property("running").toBool();
+  // Endless animations (a spinner's) never end: the scene is still with them turning.
+  if (is("QQuickAbstractAnimation")) {
+    return object->property("running").toBool() && object->property("loops").toInt() >= 0;
+  }
+  // A behaviour animates its property towards the value last written to it.
+  if (is("QQuickBehavior")) {
+    const QVariant target = object->property("targetValue");
+    const auto property = object->property("targetProperty").value<QQmlProperty>();
+    return target.isValid() && property.isValid() && property.read() != target;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ScreenHarness::still() {
+  for (QQuickWindow* window : shownWindows()) {
+    std::vector<QObject*> objects;
+    collectObjects(window->contentItem(), objects);
+    if (std::any_of(objects.begin(), objects.end(), moving)) return false;
+  }
+  return true;
+}
+
+bool ScreenHarness::settle(std::chrono::milliseconds limit) {
+  const QDeadlineTimer deadline(limit);
+  if (!QTest::qWaitFor(still, static_cast<int>(limit.count()))) return false;
+  // A frame drawn after that: polished, laid out and painted as it now stands.
+  std::vector<QPointer<QQuickWindow>> windows;
+  std::vector<char> drawn;
+  std::vector<QMetaObject::Connection> connections;
+  for (QQuickWindow* window : shownWindows()) {
+    const std::size_t index = windows.size();
+    windows.emplace_back(window);
+    drawn.push_back(0);
+    connections.push_back(QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                                           [&drawn, index] { drawn[index] = 1; }));
+    window->update();
+  }
+  const auto allDrawn = [&] {
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      if (windows[i] && !drawn[i]) return false;
+    }
+    return true;
+  };
+  const bool settled =
+      QTest::qWaitFor(allDrawn, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+  for (const QMetaObject::Connection& connection : connections) QObject::disconnect(connection);
+  return settled;
 }
 
 QImage ScreenHarness::grab() { return window_ ? window_->grabWindow() : QImage(); }

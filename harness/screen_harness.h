@@ -79,8 +79,15 @@ class ScreenHarness {
   // event as it comes, where qWaitFor sleeps up to 10 ms between its turns.
   static bool spinUntil(const std::function<bool()>& done,
                         std::chrono::milliseconds limit = std::chrono::seconds(10));
-  // Processes events for `duration`: lets animations and transitions end.
-  static void settle(std::chrono::milliseconds duration = std::chrono::milliseconds(450));
+  // Whether nothing in the app's windows is on the move: no page being pushed or popped, no
+  // sheet coming or going, no list scrolling, no animation or behaviour running (but endless
+  // ones, a spinner's).
+  static bool still();
+  // Processes events until the windows are still, then until each shown window has drawn a
+  // frame after that, so that its items are laid out and its picture is the still one. False
+  // when they were not by `limit`. It waits for what is already moving: after an input, wait
+  // for the change it makes first.
+  static bool settle(std::chrono::milliseconds limit = std::chrono::seconds(30));
 
   QImage grab();
 

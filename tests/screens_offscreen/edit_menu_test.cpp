@@ -52,7 +52,7 @@ class EditMenuTest : public ScreenTest {
   // Chooses `text` from a freshly opened menu; false when it is not there or not enabled.
   bool choose(const QString& text) {
     if (!openMenu()) return false;
-    ScreenHarness::settle(200ms);
+    ScreenHarness::settle();
     QQuickItem* item = menuItem(text);
     if (item == nullptr || !item->isEnabled()) return false;
     screen().tap(item);
@@ -171,7 +171,7 @@ TEST_F(EditMenuTest, TheKeysMoveThroughTheMenuAndEnterChooses) {
   screen().tap(field());
   screen().pressKey(Qt::Key_Menu);
   ASSERT_TRUE(QTest::qWaitFor([&] { return menuShown(); }, kWaitLimitMs));
-  ScreenHarness::settle(200ms);
+  ScreenHarness::settle();
   // Down onto the first item that is enabled: select all.
   screen().pressKey(Qt::Key_Down);
   screen().pressKey(Qt::Key_Return);

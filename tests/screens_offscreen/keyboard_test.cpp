@@ -48,7 +48,7 @@ class KeyboardTest : public ScreenTest {
   }
   void press(Key key) {
     screen().pressKey(key.key, key.modifiers);
-    ScreenHarness::settle(100ms);
+    ScreenHarness::settle();
   }
   // The control that has the keyboard focus: its name, and a row's entry.
   QString focused() {
@@ -78,9 +78,11 @@ class KeyboardTest : public ScreenTest {
 };
 
 bool refreshed(KeyboardTest& t) { return t.waitForRequests(t.requestsBefore + 1); }
+// A refresh starts as the key is handled, so once the screens are still and no refresh is in
+// flight, any that the key started has been served.
 bool notRefreshed(KeyboardTest& t) {
-  ScreenHarness::settle(300ms);
-  return t.feedRequests() == t.requestsBefore;
+  ScreenHarness::settle();
+  return t.waitIdle() && t.feedRequests() == t.requestsBefore;
 }
 
 // A command key: what it does from a state of the screens.
@@ -439,7 +441,7 @@ TEST_F(KeyboardTest, ClosingTheSheetBringsTheFocusBackToWhatOpenedIt) {
   EXPECT_EQ(focused(), "testButton");
   press({Qt::Key_Escape});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !isShown("sheetPanel"); }, kWaitLimitMs));
-  ScreenHarness::settle(100ms);
+  ScreenHarness::settle();
   EXPECT_EQ(focused(), "settingsButton");
 }
 

@@ -67,7 +67,8 @@ TEST_P(GoingBackTest, ReturnsToTheListAndRefreshesAsTheRootComesIntoView) {
   ASSERT_TRUE(openEntry("one"));
   EXPECT_EQ(textOf(shown("backTitle")), "日记");
   EXPECT_EQ(textOf(shown("barTitle")), "阿竹");
-  ScreenHarness::settle(100ms);
+  // Served by now, had opening the entry refreshed.
+  ASSERT_TRUE(waitIdle());
   EXPECT_EQ(feedRequests(), before);
 
   GetParam().goBack(screen());
@@ -137,7 +138,7 @@ TEST_F(NavigationTest, TheEntryFollowsTheFingerFromTheEdge) {
     QTest::touchEvent(&screen().window(), touchScreen).move(0, QPoint(at, y));
     QTest::qWait(16);
   }
-  ScreenHarness::settle(100ms);
+  ScreenHarness::settle();
   const double followed = detail->mapToScene(QPointF()).x() - x;
   EXPECT_GT(followed, 100);
   EXPECT_LE(followed, 150.5);
@@ -203,7 +204,8 @@ TEST_P(SheetTest, OpensAndClosesWithoutARefresh) {
   GetParam().close(screen());
   ASSERT_TRUE(QTest::qWaitFor([this] { return !isShown("sheetPanel"); }, kWaitLimitMs));
   EXPECT_FALSE(showSettingsFlag());
-  ScreenHarness::settle(100ms);
+  ScreenHarness::settle();
+  ASSERT_TRUE(waitIdle());
   EXPECT_EQ(feedRequests(), before);
   EXPECT_FALSE(store().loading());
 }

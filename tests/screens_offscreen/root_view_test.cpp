@@ -443,7 +443,8 @@ TEST_F(RootViewTest, APullDuringAnotherRefreshEndsAtOnce) {
   const QPointF top = list->mapToScene(QPointF(list->width() / 2, 20));
 
   screen().drag(top, top + QPointF(0, 260), 400ms);
-  ScreenHarness::settle(100ms);
+  // The list back in place; a second refresh would have been turned away as the pull ended.
+  ScreenHarness::settle();
   EXPECT_EQ(feedRequests(), before);
   EXPECT_FALSE(screen().find("pullIndicator") &&
                screen().find("pullIndicator")->property("running").toBool());

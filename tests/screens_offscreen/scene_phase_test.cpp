@@ -78,7 +78,6 @@ TEST_P(ActivationHandlerTest, RefreshesOncePerChangeToActive) {
     screen().app().scenePhaseChanged(phase);
     ASSERT_TRUE(waitIdle());
   }
-  ScreenHarness::settle(100ms);
   EXPECT_EQ(feedRequests(), before + GetParam().refreshes);
 }
 

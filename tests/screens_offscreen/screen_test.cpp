@@ -71,7 +71,7 @@ void ScreenTest::TearDown() {
   // the cancelled refresh ends on the next turn of the event loop, so give it that turn rather
   // than leave its frame suspended at exit.
   screen_.reset();
-  ScreenHarness::settle(std::chrono::milliseconds(20));
+  QTest::qWait(20);
   UserDefaults::standard().remove(QString::fromUtf16(kApiBaseKey));
   qInstallMessageHandler(previousHandler);
   EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(u'\n').toStdString();
@@ -89,8 +89,7 @@ ScreenHarness& ScreenTest::open() {
 
 bool ScreenTest::waitIdle() {
   const bool idle = QTest::qWaitFor([this] { return !store().loading(); }, kWaitLimitMs);
-  ScreenHarness::settle(std::chrono::milliseconds(50));
-  return idle;
+  return ScreenHarness::settle() && idle;
 }
 
 int ScreenTest::feedRequests() const {

@@ -92,7 +92,6 @@ TEST_F(WindowsTest, ASecondRootDuringARefreshMakesNoSecondRequest) {
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(store().loading());
   ASSERT_TRUE(waitIdle());
-  ScreenHarness::settle(100ms);
   EXPECT_EQ(feedRequests(), 1);
   // The one refresh's entries are on both screens.
   EXPECT_EQ(rows().size(), kEntries.size());
@@ -166,7 +165,7 @@ TEST_F(WindowsTest, ClosingTheLastWindowThatWaitsCancelsTheRefresh) {
 
   second->close();
   ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 5'000));
-  ScreenHarness::settle(100ms);
+  ScreenHarness::settle();
   ASSERT_TRUE(store().loading());
   first->close();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !store().loading(); }, 5'000));

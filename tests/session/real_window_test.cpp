@@ -24,6 +24,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long the app uses no processor time before it counts as having handled what came.
+constexpr std::chrono::milliseconds kQuiet = 500ms;
+
 // A key of the app's desktop entry, as the project ships it.
 QString desktopEntryValue(const QString& key) {
   QSettings entry(sourcePath(QStringLiteral("data/applications/org.quillnest.Quillnest.desktop")),
@@ -102,8 +105,8 @@ TEST_F(RealWindowTest, StartsShowsItsWindowAsksOnceAndQuitsWhenClosed) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
   EXPECT_EQ(server_.requests().front().target, QByteArray("/qn/diary/api/entries"));
 
-  // A moment later it is still up and has asked for nothing more.
-  QTest::qWait(500);
+  // Once it has done with the answer it is still up and has asked for nothing more.
+  ASSERT_TRUE(waitUntilIdle(app.pid(), kQuiet, std::chrono::milliseconds(kWaitLimitMs)));
   EXPECT_TRUE(app.running());
   EXPECT_EQ(server_.requestCount(), 1);
 
@@ -121,7 +124,7 @@ TEST_F(RealWindowTest, CtrlNOpensAnotherWindowAndClosingTheLastQuits) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
   // The first refresh is over once the app has gone quiet (a refresh in flight would take the
   // second window's in).
-  ASSERT_TRUE(waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs)));
+  ASSERT_TRUE(waitUntilIdle(app.pid(), kQuiet, std::chrono::milliseconds(kWaitLimitMs)));
 
   // The second window's root screen comes into view and refreshes, the first one's being over.
   pressKeys(*first, QStringLiteral("ctrl+n"));
@@ -138,19 +141,22 @@ TEST_F(RealWindowTest, CtrlNOpensAnotherWindowAndClosingTheLastQuits) {
   // Counted from once the new window has its focus: on a loaded machine the window manager may
   // hand the focus over more slowly than Qt waits for it (Qt then reports the app inactive for a
   // moment, as it would be), which is the new window's mapping, not a switch between windows.
-  x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), second});
-  QTest::qWait(500);
+  // A refresh would start as the app handles the focus change: each switch is over once the app
+  // has gone quiet after it.
+  const auto activate = [&](const QString& window) {
+    x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    return waitUntilIdle(app.pid(), kQuiet, std::chrono::milliseconds(kWaitLimitMs));
+  };
+  ASSERT_TRUE(activate(second));
   const int settled = server_.requestCount();
-  x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), *first});
-  QTest::qWait(500);
-  x11_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), second});
-  QTest::qWait(500);
+  ASSERT_TRUE(activate(*first));
+  ASSERT_TRUE(activate(second));
   EXPECT_EQ(server_.requestCount(), settled);
 
   // Closing one leaves the other up; closing the last one ends the app cleanly.
   ASSERT_TRUE(x11_.closeWindow(*first));
   EXPECT_EQ(waitForWindows(app, 1).value_or(QStringList()), QStringList{second});
-  QTest::qWait(300);
+  ASSERT_TRUE(waitUntilIdle(app.pid(), kQuiet, std::chrono::milliseconds(kWaitLimitMs)));
   EXPECT_TRUE(app.running());
   ASSERT_TRUE(x11_.closeWindow(second));
   ASSERT_TRUE(app.waitForExit(10s));
@@ -185,8 +191,10 @@ TEST_F(RealWindowTest, ASecondStartOpensAWindowInTheRunningAppAndEnds) {
   const std::optional<QStringList> windows = waitForWindows(app, 2);
   ASSERT_TRUE(windows) << app.output().toStdString();
 
-  // The one refresh ends; the second root found it in flight and asked for nothing.
-  QTest::qWait(4'000);
+  // The one refresh ends; the second root found it in flight and asked for nothing, neither
+  // then nor once the answer was in and the app had gone quiet after it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.answeredCount() == 1; }, kWaitLimitMs));
+  ASSERT_TRUE(waitUntilIdle(app.pid(), kQuiet, std::chrono::milliseconds(kWaitLimitMs)));
   EXPECT_EQ(server_.requestCount(), 1);
   EXPECT_TRUE(app.running());
 
@@ -236,12 +244,13 @@ TEST_F(RealWindowTest, AnOrdinaryMouseDragDownTheListRefreshes) {
   ASSERT_TRUE(window) << app.output().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
   // With the first refresh over: a pull while one is in flight starts none.
-  ASSERT_TRUE(waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs)));
+  ASSERT_TRUE(waitUntilIdle(app.pid(), kQuiet, std::chrono::milliseconds(kWaitLimitMs)));
   x11_.settledScreenshot();
   const int middle = x11_.geometryOf(*window).width() / 2;
 
   ASSERT_TRUE(x11_.drag(*window, {middle, 120}, {middle, 220}, 20, 400ms));
-  QTest::qWait(1'000);
+  // A refresh would start as the list is let go: over once the app is quiet after it.
+  ASSERT_TRUE(waitUntilIdle(app.pid(), kQuiet, std::chrono::milliseconds(kWaitLimitMs)));
   EXPECT_EQ(server_.requestCount(), 1);
 
   ASSERT_TRUE(x11_.drag(*window, {middle, 120}, {middle, 270}, 20, 400ms));
