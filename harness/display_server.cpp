@@ -58,9 +58,12 @@ std::optional<QString> run(const QString& program, const QStringList& arguments,
 QProcessEnvironment clientEnvironment(const QString& runtimeDir) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-  environment.remove(QStringLiteral("DISPLAY"));
-  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  // None of the caller's display, of how it has Qt draw (the benchmarks' offscreen settings),
+  // or of its desktop session.
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                           "QT_QPA_UPDATE_IDLE_TIME", "QSG_RENDER_LOOP", "SESSION_MANAGER"}) {
+    environment.remove(QString::fromLatin1(name));
+  }
   // Nor the desktop's session bus: an app under test must never meet the user's own instance.
   environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
   return environment;
