@@ -51,7 +51,6 @@ class DiaryText {
     if (state_ == kUndecided) return classifyText(utf8());
     return state_ == kNfc ? TextForm::Nfc : TextForm::Other;
   }
-  bool formDecided() const { return state_ != kUndecided; }
   // The same text, with what is known of its form, at a copy of its bytes.
   DiaryText relocatedTo(const char* copy) const {
     DiaryText text = *this;
