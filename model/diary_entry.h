@@ -61,13 +61,24 @@ class DiaryEntry {
              DiaryText date, DiaryText title, DiaryTextList done, DiaryTextList problems,
              DiaryText body);
 
-  DiaryText id() const { return stored().id; }
-  DiaryText author() const { return stored().author; }
-  DiaryText date() const { return stored().date; }
-  DiaryText title() const { return stored().title; }
-  const DiaryTextList& done() const { return stored().done; }
-  const DiaryTextList& problems() const { return stored().problems; }
-  DiaryText body() const { return stored().body; }
+  // Views of the entry's storage (DiaryText, DiaryTextList): they stay valid as long as the
+  // storage does, which this entry and its copies keep. Not given from an entry about to go
+  // (a temporary, or one moved from), whose storage may go with it: keep a copy of the entry
+  // as long as its texts are used.
+  DiaryText id() const& { return stored().id; }
+  DiaryText author() const& { return stored().author; }
+  DiaryText date() const& { return stored().date; }
+  DiaryText title() const& { return stored().title; }
+  const DiaryTextList& done() const& { return stored().done; }
+  const DiaryTextList& problems() const& { return stored().problems; }
+  DiaryText body() const& { return stored().body; }
+  DiaryText id() const&& = delete;
+  DiaryText author() const&& = delete;
+  DiaryText date() const&& = delete;
+  DiaryText title() const&& = delete;
+  const DiaryTextList& done() const&& = delete;
+  const DiaryTextList& problems() const&& = delete;
+  DiaryText body() const&& = delete;
 
   DiaryEntryFields fields() const;
 

@@ -31,6 +31,9 @@ enum class TextForm : std::uint8_t {
 // Whether `utf8` (valid UTF-8) is already in NFC. Fast for ASCII.
 TextForm classifyText(std::string_view utf8);
 
+// A view, like std::string_view: it owns none of its bytes, and is valid only while the
+// storage that holds them lives (an entry's: keep the entry, or a copy of it, as long as its
+// texts are used; DiaryEntry gives none from an entry about to go). Copying one copies the view.
 class DiaryText {
  public:
   constexpr DiaryText() = default;

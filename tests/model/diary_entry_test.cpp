@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <unordered_set>
+#include <utility>
 
 namespace quillnest {
 namespace {
@@ -91,6 +92,17 @@ TEST(DiaryEntry, CopiesShareTheFeedStorageAndOutliveTheFeed) {
   EXPECT_EQ(copy.id().utf8(), "a");
   EXPECT_EQ(copy.done()[0].utf8(), "x");
 }
+
+// A text is a view of its entry's storage: the compiler refuses to take one from an entry about
+// to go, which may be the storage's last owner (`decode().entries.front().title()` would read
+// freed memory once the temporary goes).
+template <class Entry>
+concept GivesTexts = requires(Entry entry) {
+  std::forward<Entry>(entry).title();
+  std::forward<Entry>(entry).done();
+};
+static_assert(GivesTexts<const DiaryEntry&> && GivesTexts<DiaryEntry&>);
+static_assert(!GivesTexts<DiaryEntry> && !GivesTexts<DiaryEntry&&>);
 
 // For the holders that may outlive a feed by much (QML's values): the copy is the same entry,
 // texts of other normal forms still compare as Unicode, and it reads whole once the feed and
