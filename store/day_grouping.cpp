@@ -46,10 +46,12 @@ std::vector<std::uint32_t> distinctNumbers(const std::vector<DiaryEntry>& entrie
   return result;
 }
 
-std::uint16_t decodedDay(const DiaryEntry& entry) { return entry.dayNumber(); }
-std::uint16_t decodedAuthor(const DiaryEntry& entry) { return entry.authorNumber(); }
-DiaryText dayText(const DiaryEntry& entry) { return entry.date(); }
-DiaryText authorText(const DiaryEntry& entry) { return entry.author(); }
+// Each a type of its own, so that distinctNumbers() reads them inline rather than by a call per
+// entry.
+constexpr auto decodedDay = [](const DiaryEntry& entry) { return entry.dayNumber(); };
+constexpr auto decodedAuthor = [](const DiaryEntry& entry) { return entry.authorNumber(); };
+constexpr auto dayText = [](const DiaryEntry& entry) { return entry.date(); };
+constexpr auto authorText = [](const DiaryEntry& entry) { return entry.author(); };
 
 // `dayOf`: each entry's day number in `places.days`, in the order of the entries.
 void placeByDay(const std::vector<std::uint32_t>& dayOf, DayPlaces& places) {
