@@ -1,7 +1,8 @@
 #include "model/json/distinct_texts.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstring>
+#include <string_view>
 
 namespace quillnest {
 namespace {
@@ -55,12 +56,30 @@ void DistinctTexts::remember(DiaryText text, std::uint32_t number) {
 }
 
 std::vector<std::uint32_t> DistinctTexts::ascending() const {
-  std::vector<std::uint32_t> order(texts_.size());
-  std::iota(order.begin(), order.end(), 0u);
+  // Each text's first eight bytes as a number, in their order as bytes (zeros past the end):
+  // two texts in NFC whose numbers differ are in the order of their numbers, with no call;
+  // the others are compared in full.
+  struct Keyed {
+    std::uint64_t prefix;
+    std::uint32_t number;
+    bool nfc;
+  };
+  std::vector<Keyed> keyed(texts_.size());
+  for (std::uint32_t i = 0; i < texts_.size(); ++i) {
+    const std::string_view bytes = texts_[i].utf8();
+    unsigned char first[8] = {};
+    std::memcpy(first, bytes.data(), std::min<std::size_t>(bytes.size(), 8));
+    std::uint64_t prefix = 0;
+    for (const unsigned char byte : first) prefix = prefix << 8 | byte;
+    keyed[i] = {prefix, i, texts_[i].form() == TextForm::Nfc};
+  }
   // Distinct texts are never equal, so this order is total.
-  std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-    return DiaryText::compare(texts_[a], texts_[b]) < 0;
+  std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
+    if (a.nfc && b.nfc && a.prefix != b.prefix) return a.prefix < b.prefix;
+    return DiaryText::compare(texts_[a.number], texts_[b.number]) < 0;
   });
+  std::vector<std::uint32_t> order(keyed.size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].number;
   return order;
 }
 

@@ -88,6 +88,13 @@ TEST(Ordering, SortsAndGroupsAsAPlainStableSort) {
        {make("1", "Zo\u00eb", "2026-12-0\u0301"), make("2", "Zoe\u0308", "2026-12-0\u0301"),
         make("3", "Zo\u00eb", "2026-12-1"), make("4", "zoe", "2026-12-0\u0301"),
         make("5", "Zoe\u0308", "2026-12-0\u0301"), make("6", "", "")}},
+      // Days that share their first eight bytes, or differ only past them or by a zero byte,
+      // and days whose bytes sort otherwise than their normal forms ("e\u0301" is after "f").
+      {"PrefixesAndForms",
+       {make("1", "a", "2026-12-1"), make("2", "a", "2026-12-10"),
+        make("3", "a", std::string("2026-12-1\0", 10)), make("4", "a", "e\u0301"),
+        make("5", "a", "f"), make("6", "a", "\u00e9x"), make("7", "a", "2026-12-10"),
+        make("8", "e\u0301", "d"), make("9", "f", "d"), make("10", "2026-12", "d")}},
       {"OneDayManyAuthors",
        {make("1", "b", "d"), make("2", "a", "d"), make("3", "b", "d"), make("4", "A", "d"),
         make("5", "a", "d")}},
