@@ -279,6 +279,15 @@ int main(int argc, char** argv) {
           "%.2f");
     };
   };
+  // The app's own refreshes write fresh pages, as the core's work does under the app's
+  // allocator: that is the figure they are held to.
+  const auto againstAppWork = [&](const char* key) {
+    return [&, key](const QString& size) {
+      return number(
+          ratio(refreshField(size, key), coreMs(size, QStringLiteral("decode_sort_group-app"))),
+          "%.2f");
+    };
+  };
   const auto againstDownload = [&](const char* key) {
     return [&, key](const QString& size) {
       return number(ratio(refreshField(size, key),
@@ -294,22 +303,15 @@ int main(int argc, char** argv) {
   row("    pull replacing the shown feed (200, gzip)", refreshCell("replacedStallMs"));
   row("    pull answered 304 (the kept body)", refreshCell("notModifiedStallMs"));
   row("    median gap, first load", refreshCell("firstLoadMedianGapMs"));
-  std::printf("  against decode + sort + byDate of the same feed\n");
-  row("    first load, gzip      (target <= 1.5 at 100000)", againstWork("firstLoadStallMs"));
-  row("    pull replacing        (target <= 1.5 at 10000)", againstWork("replacedStallMs"));
-  row("    pull answered 304     (target <= 1.5 at 100000)", againstWork("notModifiedStallMs"));
+  std::printf("  against decode + sort + byDate of the same feed, the app's allocator\n");
+  row("    first load, gzip      (target <= 1.5 at 100000)", againstAppWork("firstLoadStallMs"));
+  row("    pull replacing        (target <= 1.5 at 10000)", againstAppWork("replacedStallMs"));
+  row("    pull answered 304     (target <= 1.5 at 100000)", againstAppWork("notModifiedStallMs"));
   std::printf("  the main thread's longest span of work while the feed comes (ms)\n");
   row("    F5 replacing the shown feed (200, gzip)", refreshCell("replacedKeyHoldMs"));
   row("    pull replacing the shown feed (200, gzip)", refreshCell("replacedPullHoldMs"));
   row("    pull answered 304 (the kept body)", refreshCell("notModifiedPullHoldMs"));
   row("    F5 answered 304 (the kept body)", refreshCell("notModifiedKeyHoldMs"));
-  const auto againstAppWork = [&](const char* key) {
-    return [&, key](const QString& size) {
-      return number(
-          ratio(refreshField(size, key), coreMs(size, QStringLiteral("decode_sort_group-app"))),
-          "%.2f");
-    };
-  };
   std::printf("  against decode + sort + byDate of the same feed, the app's allocator\n");
   row("    F5 replacing          (target <= 1.25 at 100000)", againstAppWork("replacedKeyHoldMs"));
   row("    pull replacing        (target <= 1.25 at 100000)", againstAppWork("replacedPullHoldMs"));
