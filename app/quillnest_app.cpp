@@ -5,8 +5,8 @@
 #include "platform/desktop/desktop_appearance.h"
 #include "platform/memory/allocation_policy.h"
 #include "platform/settings/user_defaults.h"
-#include "screens/app_look.h"
 #include "screens/diary_store_registration.h"
+#include "screens/framework/app_look.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -16,8 +16,11 @@
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
-// The screens live in a static QML module; every program with the app object imports it.
+// The scene, the screens and their framework live in static QML modules; every program with
+// the app object imports them.
+Q_IMPORT_QML_PLUGIN(Quillnest_ScenePlugin)
 Q_IMPORT_QML_PLUGIN(QuillnestPlugin)
+Q_IMPORT_QML_PLUGIN(Quillnest_FrameworkPlugin)
 
 namespace quillnest {
 
@@ -42,7 +45,8 @@ bool QuillnestApp::buildScene(QGuiApplication& application, QQmlApplicationEngin
   addScreensImportPath(engine);
   keyRepeats_ = std::make_unique<KeyRepeats>();
   provideDiaryStore(engine, [this] { return makeStore(); });
-  windows_ = new WindowGroup(engine, QUrl(QStringLiteral("qrc:/Quillnest/QuillnestWindow.qml")));
+  windows_ =
+      new WindowGroup(engine, QUrl(QStringLiteral("qrc:/Quillnest/Scene/QuillnestWindow.qml")));
   if (windows_->openWindow() == nullptr) return false;
   phases_ = std::make_unique<ScenePhaseObserver>(
       application, [this](ScenePhase phase) { scenePhaseChanged(phase); });

@@ -6,10 +6,10 @@
 // on every screen of the window finds that same store, until the process ends. The app
 // refreshes the store each time it becomes active again, and does nothing else of its own.
 
+#include "app/scene/scene_phase.h"
+#include "app/scene/window_group.h"
 #include "platform/desktop/desktop_activation.h"
-#include "screens/key_repeats.h"
-#include "screens/scene_phase.h"
-#include "screens/window_group.h"
+#include "screens/framework/key_repeats.h"
 #include "store/diary_store.h"
 
 #include <QPointer>

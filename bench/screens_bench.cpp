@@ -18,8 +18,8 @@
 #include "harness/scratch_environment.h"
 #include "harness/screen_harness.h"
 #include "platform/settings/user_defaults.h"
-#include "screens/app_look.h"
 #include "screens/diary_list_model.h"
+#include "screens/framework/app_look.h"
 #include "store/diary_store.h"
 
 #include <QElapsedTimer>

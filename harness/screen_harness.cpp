@@ -1,6 +1,6 @@
 #include "harness/screen_harness.h"
 
-#include "screens/window_fit.h"
+#include "screens/framework/window_fit.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

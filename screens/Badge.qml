@@ -1,4 +1,5 @@
 import QtQuick
+import Quillnest.Framework
 
 // A count badge: the text in caption 2, on a capsule of its colour at 0.15, the text in the
 // colour itself.

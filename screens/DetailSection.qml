@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quillnest
+import Quillnest.Framework
 
 // A titled list of the detail screen: the symbol and the title in the section's colour, then
 // one line per item, in order and by position (equal items are all shown), each with a bullet

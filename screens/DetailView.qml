@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Quillnest
+import Quillnest.Framework
 
 // One entry in full: the header (emoji, title, day), the things done, the problems and the
 // full text, each section present only when it has something. The screen title is the

@@ -1,5 +1,6 @@
 import QtQuick
 import Quillnest
+import Quillnest.Framework
 
 // The failure message over the bottom of the list: white caption text in a red capsule, shown
 // while there is a message. A message of more lines keeps the corners of a one-line capsule,

@@ -1,5 +1,6 @@
 import QtQuick
 import Quillnest
+import Quillnest.Framework
 
 // The root screen with nothing to list: the closed book, the store's last failure or "还没有
 // 日记", and a reload button, disabled while a refresh is under way; centred.

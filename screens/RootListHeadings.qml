@@ -1,5 +1,6 @@
 import QtQuick
 import Quillnest
+import Quillnest.Framework
 
 // The root list's headings: its large title above the rows, and each day's Chinese heading above
 // that day's rows. Qt 6.4's ListView makes its header and its section headings in a context of

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Quillnest
+import Quillnest.Framework
 
 // The root screen's list: one inset grouped section per day of the store, newest first, headed
 // by the day's Chinese heading, one row per entry that opens the entry. Pulling it down

@@ -1,5 +1,6 @@
 import QtQuick
 import Quillnest
+import Quillnest.Framework
 
 // The root screen while its first entries load: an activity indicator labelled "加载中…",
 // centred in all the room there is.

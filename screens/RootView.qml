@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Quillnest
+import Quillnest.Framework
 
 // The app's top screen: the root of the navigation stack, showing the diary in one of three
 // states (loading, empty, list) chosen from the store, with the refresh and settings buttons

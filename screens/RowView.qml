@@ -1,5 +1,6 @@
 import QtQuick
 import Quillnest
+import Quillnest.Framework
 
 // One entry as a row of the root list: the author's emoji, then a column with the name line
 // (name, and at the trailing edge the badges of things done and problems, each present only

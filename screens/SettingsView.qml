@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Quillnest
+import Quillnest.Framework
 
 // The settings sheet: the server address, edited live (every keystroke is stored at once,
 // exactly as typed), a test button that starts a refresh, and the time of the last success and

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/task.h"
 #include "screens/day_section.h"
+#include "screens/diary_formatter.h"
 #include "screens/entry_presentation.h"
 #include "screens/list_row_matching.h"
 
@@ -214,6 +215,11 @@ QVariant DiaryListModel::data(const QModelIndex& index, int role) const {
     case FirstInDayRole: return row.firstInDay;
     case LastInDayRole: return row.lastInDay;
     case SectionRole: return sectionOfDay(row.day);
+    // A row as a reader hears it before the list has built it (row_list.h).
+    case Qt::AccessibleTextRole:
+      row.entryRead = true;
+      return EntryPresentation(row.entry).accessibleName();
+    case Qt::AccessibleDescriptionRole: return DiaryFormatter::prettyDate(row.day);
     default: return {};
   }
 }

@@ -32,6 +32,8 @@ class DiaryListModel : public QAbstractListModel {
     FirstInDayRole,
     LastInDayRole,
     SectionRole,  // the name of the row's section: its day's, never empty (day_section.h)
+    // and for readers, Qt::AccessibleTextRole (the entry's name) and
+    // Qt::AccessibleDescriptionRole (its day, as the heading says it)
   };
   Q_ENUM(Role)
 

@@ -9,8 +9,8 @@
 #include "harness/screen_harness.h"
 #include "platform/appearance/appearance.h"
 #include "platform/settings/user_defaults.h"
-#include "screens/app_look.h"
 #include "screens/entry_presentation.h"
+#include "screens/framework/app_look.h"
 #include "store/diary_store.h"
 
 #include <QDir>

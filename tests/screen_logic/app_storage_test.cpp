@@ -2,7 +2,7 @@
 // built-in default while nothing is stored, every write stored at once and announced by every
 // storage that shows the key.
 
-#include "screens/app_storage.h"
+#include "screens/framework/app_storage.h"
 
 #include "platform/settings/user_defaults.h"
 #include "tests/testkit/test_support.h"

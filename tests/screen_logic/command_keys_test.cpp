@@ -1,4 +1,4 @@
-#include "screens/command_keys.h"
+#include "screens/framework/command_keys.h"
 
 #include <gtest/gtest.h>
 

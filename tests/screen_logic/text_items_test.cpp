@@ -1,4 +1,4 @@
-#include "screens/text_accessible.h"
+#include "screens/framework/text_accessible.h"
 
 #include <gtest/gtest.h>
 

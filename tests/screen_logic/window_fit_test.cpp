@@ -1,4 +1,4 @@
-#include "screens/window_fit.h"
+#include "screens/framework/window_fit.h"
 
 #include <gtest/gtest.h>
 

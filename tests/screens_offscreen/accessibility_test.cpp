@@ -462,6 +462,39 @@ INSTANTIATE_TEST_SUITE_P(
                   "Button", "完成", [](PressActionTest& t) { return !t.showSettingsFlag(); }}),
     [](const ::testing::TestParamInfo<PressCase>& info) { return info.param.name; });
 
+// A reader counts every row of a long list, and hears a row the list has not built yet (one
+// far below the window) by the same name and day as when it is built.
+TEST_F(AccessibilityTest, ARowNotYetBuiltIsReadAsItWillShow) {
+  std::vector<DiaryEntryFields> entries;
+  for (int i = 0; i < 40; ++i) {
+    entries.push_back({"e" + std::to_string(i),
+                       "kpm",
+                       "2024-01-05",
+                       "第" + std::to_string(i) + "条",
+                       {},
+                       {},
+                       ""});
+  }
+  serveFeed(entries);
+  openReadable();
+  ASSERT_TRUE(waitIdle());
+  ScreenHarness::settle();
+  QAccessibleInterface* list = findAccessible(
+      QAccessible::queryAccessibleInterface(&screen().window()),
+      [](QAccessibleInterface* object) { return object->role() == QAccessible::List; });
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->childCount(), 40);
+  QAccessibleInterface* first = list->child(0);
+  QAccessibleInterface* last = list->child(39);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  EXPECT_FALSE(first->state().invisible);
+  EXPECT_TRUE(last->state().invisible);
+  EXPECT_EQ(describe(first).toStdString(), "ListItem \"KPM，第0条\" (1月5日 星期五) [focused]");
+  EXPECT_EQ(describe(last).toStdString(), "ListItem \"KPM，第39条\" (1月5日 星期五)");
+  EXPECT_EQ(list->indexOfChild(last), 39);
+}
+
 // A refresh that brings nothing new says nothing: the focused row stays the same object, so a
 // reader is not told of a focus that moved to it again (it read the row once more).
 TEST_F(AccessibilityTest, ARefreshThatChangesNothingMovesNoFocus) {

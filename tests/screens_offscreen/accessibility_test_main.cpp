@@ -6,7 +6,7 @@
 
 #include "harness/display_server.h"
 #include "harness/scratch_environment.h"
-#include "screens/app_look.h"
+#include "screens/framework/app_look.h"
 #include "tests/session/accessibility_bus.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "tests/screens_offscreen/accessible_reading.h"
 
-#include "screens/reader_events.h"
+#include "screens/framework/reader_events.h"
 
 #include <QAccessible>
 #include <QMetaEnum>

@@ -2,8 +2,8 @@
 // painted straight onto the device's pixels: they are not painted small and blown up, nor
 // smeared between pixels. (ctest runs these at each of the three scales.)
 
-#include "screens/symbol_paths.h"
-#include "screens/system_symbol.h"
+#include "screens/framework/symbol_paths.h"
+#include "screens/framework/system_symbol.h"
 #include "tests/screens_offscreen/screen_test.h"
 
 #include <QColor>

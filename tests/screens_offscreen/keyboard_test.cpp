@@ -5,7 +5,7 @@
 #include "tests/screens_offscreen/screen_test.h"
 
 #include "screens/entry_presentation.h"
-#include "screens/key_repeats.h"
+#include "screens/framework/key_repeats.h"
 
 #include <QColor>
 #include <QKeyEvent>

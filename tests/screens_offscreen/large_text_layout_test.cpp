@@ -3,7 +3,7 @@
 // texts or symbols cover each other.
 
 #include "platform/appearance/appearance.h"
-#include "screens/system_symbol.h"
+#include "screens/framework/system_symbol.h"
 #include "tests/screens_offscreen/screen_test.h"
 
 #include <QQuickItem>

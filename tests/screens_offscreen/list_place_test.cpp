@@ -2,7 +2,7 @@
 // the app became active again, one with new rows above or with the top row gone) leave the
 // rows in sight where they were.
 
-#include "screens/scene_phase.h"
+#include "app/scene/scene_phase.h"
 #include "tests/screens_offscreen/screen_test.h"
 
 #include <QQuickItem>

@@ -3,7 +3,7 @@
 
 #include "tests/screens_offscreen/screen_test.h"
 
-#include "screens/scene_phase.h"
+#include "app/scene/scene_phase.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "tests/screens_offscreen/screen_test.h"
 
 #include "platform/settings/user_defaults.h"
-#include "screens/app_look.h"
+#include "screens/framework/app_look.h"
 #include "screens/text/day_heading.h"
 #include "store/diary_store.h"
 #include "tests/testkit/test_support.h"

@@ -2,7 +2,7 @@
 // size, as Styles gives them to every screen.
 
 #include "platform/appearance/appearance.h"
-#include "screens/app_look.h"
+#include "screens/framework/app_look.h"
 
 #include <QColor>
 #include <QQmlComponent>
@@ -25,7 +25,7 @@ class StylesTest : public ::testing::Test {
     addScreensImportPath(engine_);
     QQmlComponent component(&engine_);
     component.setData(
-        "import QtQml\nimport Quillnest\nQtObject { property QtObject styles: Styles }",
+        "import QtQml\nimport Quillnest.Framework\nQtObject { property QtObject styles: Styles }",
         QUrl(QStringLiteral("qrc:/styles_test.qml")));
     holder_.reset(component.create());
     ASSERT_NE(holder_, nullptr) << component.errorString().toStdString();

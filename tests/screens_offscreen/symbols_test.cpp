@@ -1,6 +1,6 @@
 // Our drawings of the system symbols: every name the screens use is drawn, inside its box.
 
-#include "screens/symbol_paths.h"
+#include "screens/framework/symbol_paths.h"
 
 #include <gtest/gtest.h>
 

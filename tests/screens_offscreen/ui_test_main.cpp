@@ -4,7 +4,7 @@
 
 #include "harness/scratch_environment.h"
 #include "platform/memory/allocation_policy.h"
-#include "screens/app_look.h"
+#include "screens/framework/app_look.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

@@ -1,9 +1,0 @@
-#include "screens/sheet_gesture.h"
-
-namespace quillnest {
-
-bool SheetGesture::dismissesOnRelease(qreal offset, qreal travel, qreal velocity) {
-  return offset > travel * 0.25 || velocity > 900;
-}
-
-}  // namespace quillnest
