@@ -123,7 +123,7 @@ Item {
             ListView.onReused: visible = true
             onClicked: listState.entryChosen(cell.entry)
 
-            // One item, read as the phone reads a navigation row; its parts are not read apart.
+            // One item, heard as one phrase that opens an entry; its parts are not read apart.
             // Its day follows, as the heading above it says it to the eye.
             Accessible.role: Accessible.ListItem
             Accessible.name: cell.entry.accessibleName

@@ -59,8 +59,8 @@ class EntryPresentation {
   QString emoji() const;
   QString doneBadge() const;
   QString problemsBadge() const;
-  // The row as a screen reader says it, the way the phone reads a navigation row: the name,
-  // the title, then the badges shown, as phrases one after the other.
+  // The row as a screen reader says it: the name, the title, then the badges shown, as
+  // phrases one after the other, so that what the eye takes in at once is heard in one go.
   QString accessibleName() const;
 
   friend bool operator==(const EntryPresentation& a, const EntryPresentation& b) {

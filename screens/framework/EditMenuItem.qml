@@ -15,7 +15,7 @@ T.MenuItem {
     leftPadding: 14
     rightPadding: 14
     // Qt Quick cannot tell a reader that an item is disabled here: a reader meets only the
-    // actions that would do something, as the phone's edit menu shows only those.
+    // actions that would do something, as the menu shows only those.
     Accessible.ignored: !enabled
 
     contentItem: Text {

@@ -1,7 +1,7 @@
 import QtQuick
 import Quillnest.Framework
 
-// A screen's large title, at the top left as the phone draws it. A reader hears the title from
+// A screen's large title, at the top left above its content. A reader hears the title from
 // the bar, so it is not read again here.
 Text {
     x: Styles.listInset

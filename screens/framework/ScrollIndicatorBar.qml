@@ -10,7 +10,8 @@ T.ScrollIndicator {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 2
-    // The phone's readers pass scroll indicators by: they only show where the view is.
+    // Readers pass the scroll indicators by: they only show where the view is, which a reader
+    // hears from the list's own position.
     Accessible.ignored: true
 
     contentItem: Rectangle {

@@ -2,8 +2,8 @@ pragma Singleton
 import QtQuick
 import Quillnest.Framework
 
-// The text styles and colours of the screens, as a phone shows them: in the platform's colour
-// scheme and at the user's text size (Appearance).
+// The text styles and colours of the screens: in the desktop's colour scheme and at the user's
+// text size (Appearance).
 QtObject {
     // The application's font (app_look.h), for the controls that do not take it by themselves.
     // Qt Quick's application object has a font; qmllint 6.4 knows only QtQml's, which has none.
@@ -20,13 +20,14 @@ QtObject {
     readonly property int footnote: Math.round(13 * textScale)
     readonly property int caption: Math.round(12 * textScale)
     readonly property int caption2: Math.round(11 * textScale)
-    // The navigation bars keep their sizes at every text size, as the phone's do: they have a
-    // fixed height to fit in.
+    // The navigation bars keep their sizes at every text size: they have a fixed height to fit
+    // in, and their titles name the screen rather than being read at length.
     readonly property int largeTitle: 34
     readonly property int barTitle: 17
     readonly property int barItem: 17
 
-    // Colours: the phone's semantic colours, in the scheme the platform asks for. Sheets sit a
+    // Colours, named by what they are for (label, secondary label, separator, grouped
+    // background...), in the scheme the desktop asks for. Sheets sit a
     // level above the screen they cover; in dark their backgrounds are lighter than the
     // screen's, so that the sheet stands out from the dimmed screen behind it.
     readonly property bool dark: Appearance.dark

@@ -1,8 +1,7 @@
 #pragma once
 // The column the screens' content keeps in a wide window (a tablet's, a desktop's): of a
-// readable width and centred, as the phone platform keeps its readable content width on a
-// tablet, instead of rows a whole screen wide. Narrower windows, the phone's, give the content
-// their whole width.
+// readable width and centred, since lines a whole screen wide are hard to follow from end to
+// start. Narrower windows, a phone's, give the content their whole width.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
