@@ -1,10 +1,10 @@
 #pragma once
 // A screen's appearance task: one refresh each time the screen comes into view, cancelled
-// (and its request with it) when the screen leaves the view before the refresh has ended.
-// A refresh that was not cancelled runs to its end even after the screen has gone. Where one
-// app shows several windows, each with its root screen over the one store, a screen that
-// comes into view while another's appearance refresh runs waits for that one, and the refresh
-// is cancelled only once none of the screens that wait for it is in view.
+// (and its request with it) when the screen leaves the view before the refresh has ended; a
+// screen that goes away leaves the view first. Where one app shows several windows, each with
+// its root screen over the one store, a screen that comes into view while another's
+// appearance refresh runs waits for that one, and the refresh is cancelled only once none of
+// the screens that wait for it is in view: until then it runs on for them.
 
 #include "platform/runtime/task.h"
 #include "store/diary_store.h"
