@@ -86,9 +86,15 @@ class ReaderTextTest : public ReaderSessionTest {
 };
 
 TEST_F(ReaderTextTest, EveryTextAnswersEveryQueryAtEveryOffset) {
+  // The diary server answers from this thread's events, which stand still through each of the
+  // reader's calls: the queries below hold it for long (most of a minute under emulation), and the
+  // app's first refresh, left unanswered meanwhile, would run out of time. So they begin once
+  // the list shows the entry.
+  const QString row = QStringLiteral("阿竹，发布 1.4.0 🎉 done，1 成就");
   ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
-    return findNode(root, QStringLiteral("push button"), QStringLiteral("设置")) != nullptr;
-  }));
+    return findNode(root, QStringLiteral("list item"), row) != nullptr &&
+           findNode(root, QStringLiteral("push button"), QStringLiteral("设置")) != nullptr;
+  })) << render(tree()).toStdString();
 
   // The settings: the address field, and the time of the last success.
   ASSERT_TRUE(reader_->doAction(
@@ -116,7 +122,6 @@ TEST_F(ReaderTextTest, EveryTextAnswersEveryQueryAtEveryOffset) {
   ASSERT_TRUE(reader_->doAction(
       findNode(settings, QStringLiteral("push button"), QStringLiteral("完成"))->object,
       QStringLiteral("Press")));
-  const QString row = QStringLiteral("阿竹，发布 1.4.0 🎉 done，1 成就");
   ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
     // Once the sheet has gone, and the screen behind is enabled again.
     const AtspiNode* shown = findNode(root, QStringLiteral("list item"), row);
