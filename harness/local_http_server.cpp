@@ -151,11 +151,13 @@ class Connection : public QObject {
                   sameName(headerIn(reply.headers, "Connection"), "close");
     pieceSize_ = reply.pieceSize > 0 ? reply.pieceSize : pending_.size();
     pieceInterval_ = reply.pieceInterval;
+    sendRestWhen_ = reply.sendRestWhen;
     sendNextPiece();
   }
 
   void sendNextPiece() {
-    qsizetype size = std::min(pieceSize_, pending_.size());
+    qsizetype size =
+        sendRestWhen_ && sendRestWhen_() ? pending_.size() : std::min(pieceSize_, pending_.size());
     if (budget_ >= 0) size = std::min(size, budget_);
     socket_->write(pending_.left(size));
     pending_.remove(0, size);
@@ -212,6 +214,7 @@ class Connection : public QObject {
   qsizetype budget_ = -1;
   qsizetype pieceSize_ = 0;
   std::chrono::milliseconds pieceInterval_{0};
+  std::function<bool()> sendRestWhen_;
   bool closeAtEnd_ = false;
   bool reset_ = false;
   QTimer pieceTimer_;

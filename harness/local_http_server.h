@@ -43,6 +43,9 @@ struct ScriptedReply {
   // Send the (rendered or raw) bytes in pieces of this size, one every `pieceInterval`.
   qsizetype pieceSize = 0;
   std::chrono::milliseconds pieceInterval{0};
+  // Once this holds (asked before each piece), what is left goes at once: an answer that
+  // trickles in until the test has seen what it waits for meanwhile.
+  std::function<bool()> sendRestWhen;
   // Accept the request and never send a byte.
   bool neverAnswer = false;
   // Close the connection after this many bytes of the reply have gone out (-1: never).

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace quillnest::testing {
@@ -171,31 +172,44 @@ TEST_F(RealWindowTest, ASecondStartOpensAWindowInTheRunningAppAndEnds) {
   if (!bus.failure().isEmpty()) GTEST_SKIP() << bus.failure().toStdString();
   QProcessEnvironment environment = x11_.environment();
   environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-  // The first refresh takes three seconds: the new window's root comes into view during it.
-  server_.setHandler([feed = sampleDiary()](const ServedRequest&) {
-    ScriptedReply reply = ScriptedReply::ok(feed);
-    reply.pieceSize = feed.size() / 10 + 1;
-    reply.pieceInterval = 300ms;
-    return reply;
-  });
-
   AppProcess app(environment, server_.url(QStringLiteral("/qn/diary/api")));
   const std::optional<QString> first = x11_.waitForWindowOf(app.pid());
   ASSERT_TRUE(first) << app.output().toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
+  // The second start waits three seconds for the running app's answer, then runs alone: it is
+  // made once the app has settled after its first refresh, which takes seconds under emulation
+  // (and a pull while that refresh is in flight would start none).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.answeredCount() == 1; }, kWaitLimitMs));
+  ASSERT_TRUE(waitUntilIdle(app.pid(), kQuiet, std::chrono::milliseconds(kWaitLimitMs)));
+  x11_.settledScreenshot();
+
+  // The refresh the new window's root finds in flight: asked for with a pull on the list, it
+  // trickles in (a minute at this pace) until the second window is up, then the rest goes at
+  // once.
+  const auto windowSeen = std::make_shared<bool>(false);
+  server_.setHandler([feed = sampleDiary(), windowSeen](const ServedRequest&) {
+    ScriptedReply reply = ScriptedReply::ok(feed);
+    reply.pieceSize = 64;
+    reply.pieceInterval = 300ms;
+    reply.sendRestWhen = [windowSeen] { return *windowSeen; };
+    return reply;
+  });
+  const int middle = x11_.geometryOf(*first).width() / 2;
+  ASSERT_TRUE(x11_.drag(*first, {middle, 120}, {middle, 270}, 20, 400ms));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 2; }, kWaitLimitMs));
 
   AppProcess again(environment, server_.url(QStringLiteral("/qn/diary/api")));
-  ASSERT_TRUE(again.waitForExit(10s));
+  ASSERT_TRUE(again.waitForExit(std::chrono::milliseconds(kWaitLimitMs)));
   EXPECT_FALSE(again.crashed());
   EXPECT_EQ(again.exitCode(), 0) << again.output().toStdString();
   const std::optional<QStringList> windows = waitForWindows(app, 2);
   ASSERT_TRUE(windows) << app.output().toStdString();
 
-  // The one refresh ends; the second root found it in flight and asked for nothing, neither
-  // then nor once the answer was in and the app had gone quiet after it.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.answeredCount() == 1; }, kWaitLimitMs));
+  // The refresh ends; the second root found it in flight and asked for nothing, neither then
+  // nor once the answer was in and the app had gone quiet after it.
+  *windowSeen = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.answeredCount() == 2; }, kWaitLimitMs));
   ASSERT_TRUE(waitUntilIdle(app.pid(), kQuiet, std::chrono::milliseconds(kWaitLimitMs)));
-  EXPECT_EQ(server_.requestCount(), 1);
+  EXPECT_EQ(server_.requestCount(), 2);
   EXPECT_TRUE(app.running());
 
   for (const QString& window : *windows) ASSERT_TRUE(x11_.closeWindow(window));
