@@ -18,7 +18,9 @@
 namespace quillnest {
 namespace {
 
-constexpr std::chrono::seconds kStartLimit{15};
+// As long as the tests' own waits: under emulation on a loaded machine, a window manager takes
+// more than fifteen seconds to take over the display.
+constexpr std::chrono::seconds kStartLimit{30};
 
 void stop(std::unique_ptr<QProcess>& process) {
   if (!process || process->state() == QProcess::NotRunning) return;
