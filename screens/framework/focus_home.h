@@ -2,10 +2,11 @@
 // Keeps the keyboard focus where a sighted user's eyes go on a screen that shows one of several
 // states: when its window first shows, and whenever nothing has the focus (the control that had
 // it went away with the state that showed it), the focus goes to `target`, the state's own
-// control (the list, the reload button); when the window first shows in a state with none, to
-// the first control in the Tab order. Where it put the focus itself and nobody has moved it
-// since, the focus follows `target` into the next state (from the loading state to the list at
-// launch). It acts only while `active`: the screen is the one shown, with nothing over it.
+// control (a list, a button to try again); when the window first shows in a state with none,
+// to the first control in the Tab order. Where it put the focus itself and nobody has moved it
+// since, the focus follows `target` into the next state (from a state that waits for its data
+// to the list of them). It acts only while `active`: the screen is the one shown, with nothing
+// over it.
 
 #include <QObject>
 #include <QPointer>
