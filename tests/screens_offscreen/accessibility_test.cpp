@@ -9,6 +9,7 @@
 #include "store/diary_store.h"
 
 #include <QAccessible>
+#include <QDateTime>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -300,83 +301,84 @@ TEST_P(AnnouncementTest, TheMessageIsAnnouncedAsItAppears) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, AnnouncementTest,
-    ::testing::Values(AnnouncementCase{"ErrorBannerOverTheList",
-                                       [](AnnouncementTest& t) { t.listEntries(); },
-                                       [](AnnouncementTest& t) {
-                                         t.serve(ScriptedReply::withStatus(404));
-                                         t.store().startRefresh();
-                                       },
-                                       "Notification \"服务器返回 404\""},
-                      AnnouncementCase{"FailureInTheEmptyState",
-                                       [](AnnouncementTest& t) {
-                                         t.openReadable();
-                                         t.waitIdle();
-                                       },
-                                       [](AnnouncementTest& t) {
-                                         t.serve(ScriptedReply::withStatus(500));
-                                         t.store().startRefresh();
-                                       },
-                                       "Notification \"服务器返回 500\""},
-                      AnnouncementCase{"NothingYetInTheEmptyState",
-                                       [](AnnouncementTest& t) {
-                                         t.serve(ScriptedReply::withStatus(500));
-                                         t.openReadable();
-                                         t.waitIdle();
-                                       },
-                                       [](AnnouncementTest& t) {
-                                         t.serve(ScriptedReply::ok(feedJson({})));
-                                         t.store().startRefresh();
-                                       },
-                                       "Notification \"还没有日记\""},
-                      // Pressed in the empty state, the reload button goes with it while the
-                      // refresh runs; the empty state that comes back is heard once.
-                      AnnouncementCase{"ReloadInTheEmptyState",
-                                       [](AnnouncementTest& t) {
-                                         t.serve(ScriptedReply::ok(feedJson({})));
-                                         t.openReadable();
-                                         t.waitIdle();
-                                       },
-                                       [](AnnouncementTest& t) {
-                                         QMetaObject::invokeMethod(t.shown("reloadButton"),
-                                                                   "click");
-                                       },
-                                       "Notification \"还没有日记\""},
-                      // In the sheet, the test's outcome is heard from the sheet, whatever it
-                      // is, and not again from the screen behind it.
-                      AnnouncementCase{"AFailedTestInTheSheet",
-                                       [](AnnouncementTest& t) {
-                                         t.listEntries();
-                                         t.openSettings();
-                                       },
-                                       [](AnnouncementTest& t) {
-                                         t.serve(ScriptedReply::withStatus(503));
-                                         t.store().startRefresh();
-                                       },
-                                       "Notification \"服务器返回 503\""},
-                      AnnouncementCase{"AFailedTestInTheSheetAfterAnEntry",
-                                       [](AnnouncementTest& t) {
-                                         t.listEntries();
-                                         t.openEntry("fix");
-                                         t.screen().pressKey(Qt::Key_Escape);
-                                         ASSERT_TRUE(QTest::qWaitFor([&] { return t.rootShown(); },
-                                                                     kWaitLimitMs));
-                                         t.waitIdle();
-                                         t.openSettings();
-                                       },
-                                       [](AnnouncementTest& t) {
-                                         t.serve(ScriptedReply::withStatus(503));
-                                         t.store().startRefresh();
-                                       },
-                                       "Notification \"服务器返回 503\""},
-                      AnnouncementCase{"ASuccessfulTestInTheSheet",
-                                       [](AnnouncementTest& t) {
-                                         t.listEntries();
-                                         t.openSettings();
-                                         // The time shown moves on by a second at least.
-                                         QTest::qWait(1100);
-                                       },
-                                       [](AnnouncementTest& t) { t.store().startRefresh(); },
-                                       "Notification \"上次成功："}),
+    ::testing::Values(
+        AnnouncementCase{"ErrorBannerOverTheList", [](AnnouncementTest& t) { t.listEntries(); },
+                         [](AnnouncementTest& t) {
+                           t.serve(ScriptedReply::withStatus(404));
+                           t.store().startRefresh();
+                         },
+                         "Notification \"服务器返回 404\""},
+        AnnouncementCase{"FailureInTheEmptyState",
+                         [](AnnouncementTest& t) {
+                           t.openReadable();
+                           t.waitIdle();
+                         },
+                         [](AnnouncementTest& t) {
+                           t.serve(ScriptedReply::withStatus(500));
+                           t.store().startRefresh();
+                         },
+                         "Notification \"服务器返回 500\""},
+        AnnouncementCase{"NothingYetInTheEmptyState",
+                         [](AnnouncementTest& t) {
+                           t.serve(ScriptedReply::withStatus(500));
+                           t.openReadable();
+                           t.waitIdle();
+                         },
+                         [](AnnouncementTest& t) {
+                           t.serve(ScriptedReply::ok(feedJson({})));
+                           t.store().startRefresh();
+                         },
+                         "Notification \"还没有日记\""},
+        // Pressed in the empty state, the reload button goes with it while the
+        // refresh runs; the empty state that comes back is heard once.
+        AnnouncementCase{"ReloadInTheEmptyState",
+                         [](AnnouncementTest& t) {
+                           t.serve(ScriptedReply::ok(feedJson({})));
+                           t.openReadable();
+                           t.waitIdle();
+                         },
+                         [](AnnouncementTest& t) {
+                           QMetaObject::invokeMethod(t.shown("reloadButton"), "click");
+                         },
+                         "Notification \"还没有日记\""},
+        // In the sheet, the test's outcome is heard from the sheet, whatever it
+        // is, and not again from the screen behind it.
+        AnnouncementCase{"AFailedTestInTheSheet",
+                         [](AnnouncementTest& t) {
+                           t.listEntries();
+                           t.openSettings();
+                         },
+                         [](AnnouncementTest& t) {
+                           t.serve(ScriptedReply::withStatus(503));
+                           t.store().startRefresh();
+                         },
+                         "Notification \"服务器返回 503\""},
+        AnnouncementCase{"AFailedTestInTheSheetAfterAnEntry",
+                         [](AnnouncementTest& t) {
+                           t.listEntries();
+                           t.openEntry("fix");
+                           t.screen().pressKey(Qt::Key_Escape);
+                           ASSERT_TRUE(
+                               QTest::qWaitFor([&] { return t.rootShown(); }, kWaitLimitMs));
+                           t.waitIdle();
+                           t.openSettings();
+                         },
+                         [](AnnouncementTest& t) {
+                           t.serve(ScriptedReply::withStatus(503));
+                           t.store().startRefresh();
+                         },
+                         "Notification \"服务器返回 503\""},
+        AnnouncementCase{
+            "ASuccessfulTestInTheSheet",
+            [](AnnouncementTest& t) {
+              t.listEntries();
+              t.openSettings();
+              // The time shown, to the second, moves on.
+              const qint64 shown = t.store().lastUpdatedTime().toSecsSinceEpoch();
+              ASSERT_TRUE(QTest::qWaitFor(
+                  [shown] { return QDateTime::currentSecsSinceEpoch() > shown; }, kWaitLimitMs));
+            },
+            [](AnnouncementTest& t) { t.store().startRefresh(); }, "Notification \"上次成功："}),
     [](const ::testing::TestParamInfo<AnnouncementCase>& info) { return info.param.name; });
 
 class PressActionTest;

@@ -1,10 +1,12 @@
 // The real app, as its own process, read and driven by a screen reader's side of AT-SPI on a
 // private accessibility bus: what Orca would meet and do.
 
+#include "harness/process_usage.h"
 #include "tests/session/reader_session.h"
 #include "tests/testkit/entries.h"
 #include "tests/testkit/test_support.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,15 @@ class AccessibilityBusTest : public ReaderSessionTest {
           findNode(root, QStringLiteral("push button"), QStringLiteral("刷新"));
       return refresh != nullptr && !refresh->states.contains(QStringLiteral("disabled"));
     });
+  }
+  // Waits until all the app had to say has reached the reader: the app has gone quiet, then it
+  // has answered a call, and the events queued meanwhile are taken (the bus hands on a sender's
+  // messages in the order it sent them, so what it sent before the answer came before it).
+  bool waitForAllHeard() {
+    if (!waitUntilIdle(app_->pid(), 500ms, kPatience)) return false;
+    (void)tree();
+    QCoreApplication::processEvents();
+    return true;
   }
 };
 
@@ -146,7 +157,7 @@ TEST_F(AccessibilityBusTest, NotificationsAreHeardOnceAndNeverEmpty) {
     return findNode(root, QStringLiteral("push button"), QStringLiteral("测试连接")) != nullptr;
   }));
   // What the sheet's opening sent has come.
-  QTest::qWait(300);
+  ASSERT_TRUE(waitForAllHeard());
   reply_ = ScriptedReply::withStatus(503);
   reader_->clearEvents();
   ASSERT_TRUE(reader_->doAction(
@@ -162,7 +173,7 @@ TEST_F(AccessibilityBusTest, NotificationsAreHeardOnceAndNeverEmpty) {
   (void)QTest::qWaitFor(
       [&] { return heard().contains(QStringLiteral("notification 服务器返回 503")); },
       kWaitLimitMs);
-  QTest::qWait(300);
+  ASSERT_TRUE(waitForAllHeard());
   EXPECT_EQ(heard().join(u'\n').toStdString(), "notification 服务器返回 503");
 
   reader_->clearEvents();
@@ -175,7 +186,7 @@ TEST_F(AccessibilityBusTest, NotificationsAreHeardOnceAndNeverEmpty) {
     return refresh != nullptr && !refresh->states.contains(QStringLiteral("disabled")) &&
            findNode(root, QStringLiteral("dialog"), QStringLiteral("设置")) == nullptr;
   })) << render(tree()).toStdString();
-  QTest::qWait(300);
+  ASSERT_TRUE(waitForAllHeard());
   EXPECT_EQ(heard().join(u'\n').toStdString(), "");
 }
 

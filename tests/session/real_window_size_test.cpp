@@ -4,6 +4,7 @@
 
 #include "harness/display_server.h"
 #include "harness/local_http_server.h"
+#include "harness/process_usage.h"
 #include "tests/session/app_process.h"
 #include "tests/session/sample_diary.h"
 #include "tests/testkit/test_support.h"
@@ -70,7 +71,9 @@ TEST_P(RealWindowSizeTest, OpensWithItsFrameWithinTheScreenAndKeepsRunning) {
   EXPECT_GE(inside.width(), std::min(320, c.screen.width() - frame.left() - frame.right()));
   EXPECT_LE(inside.width(), 390);
 
-  QTest::qWait(500);
+  // Once it has done with the answer, it is still up and has asked for nothing more.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.answeredCount() == 1; }, kWaitLimitMs));
+  (void)waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs));
   EXPECT_TRUE(app.running()) << "exit " << app.exitCode() << (app.crashed() ? " (crashed) " : " ")
                              << app.output().toStdString();
   EXPECT_EQ(server_.requestCount(), 1);

@@ -5,6 +5,7 @@
 
 #include "harness/display_server.h"
 #include "harness/local_http_server.h"
+#include "harness/process_usage.h"
 #include "tests/session/app_process.h"
 #include "tests/session/sample_diary.h"
 #include "tests/testkit/test_support.h"
@@ -62,7 +63,10 @@ TEST_P(WaylandWindowSizeTest, TakesTheWholeOutputAndStaysUp) {
       15'000));
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return server_.requestCount() == 1 || !app.running(); }, kWaitLimitMs));
-  QTest::qWait(1'000);
+  // Still up once it has done with the answer.
+  (void)QTest::qWaitFor([&] { return server_.answeredCount() == 1 || !app.running(); },
+                        kWaitLimitMs);
+  (void)waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs));
   EXPECT_TRUE(app.running()) << "exit " << app.exitCode() << "\n"
                              << app.output().toStdString() << "\ncompositor:\n"
                              << wayland_.log().right(3000).toStdString();

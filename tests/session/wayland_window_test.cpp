@@ -3,6 +3,7 @@
 
 #include "harness/display_server.h"
 #include "harness/local_http_server.h"
+#include "harness/process_usage.h"
 #include "tests/session/app_process.h"
 #include "tests/session/sample_diary.h"
 #include "tests/testkit/test_support.h"
@@ -65,8 +66,10 @@ TEST_F(WaylandWindowTest, MapsItsWindowUnderItsIdAsksOnceAndStaysUp) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requestCount() == 1; }, kWaitLimitMs));
   EXPECT_EQ(server_.requests().front().target, QByteArray("/qn/diary/api/entries"));
 
-  // A moment later it is still up, with its one window, and has asked for nothing more.
-  QTest::qWait(1'000);
+  // Once it has done with the answer, it is still up, with its one window, and has asked for
+  // nothing more.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.answeredCount() == 1; }, kWaitLimitMs));
+  (void)waitUntilIdle(app.pid(), 500ms, std::chrono::milliseconds(kWaitLimitMs));
   EXPECT_TRUE(app.running()) << app.output().toStdString();
   EXPECT_EQ(server_.requestCount(), 1);
   int windows = 0;
