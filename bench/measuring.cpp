@@ -1,5 +1,7 @@
 #include "bench/measuring.h"
 
+#include "harness/child_process.h"
+
 #include <QProcess>
 
 #include <time.h>
@@ -51,14 +53,7 @@ ServerProcess::ServerProcess(const QString& program, const QStringList& argument
   }
 }
 
-ServerProcess::~ServerProcess() {
-  if (process_.state() == QProcess::NotRunning) return;
-  process_.terminate();
-  if (!process_.waitForFinished(5000)) {
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
-}
+ServerProcess::~ServerProcess() { endProcess(process_); }
 
 std::vector<std::pair<int, long long>> ServedAnswers::takeNew() {
   server_.waitForReadyRead(50);

@@ -34,6 +34,7 @@
 // <run>.log (run 0 of a mode being the uncounted run that warms the caches).
 
 #include "bench/measuring.h"
+#include "harness/child_process.h"
 #include "harness/display_server.h"
 #include "harness/private_session_bus.h"
 #include "harness/process_usage.h"
@@ -198,14 +199,7 @@ class Running {
     process_.start(program, {});
     process_.waitForStarted();
   }
-  ~Running() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
+  ~Running() { endProcess(process_); }
   long long pid() const { return process_.processId(); }
   bool running() const { return process_.state() == QProcess::Running; }
 

@@ -1,5 +1,7 @@
 #include "harness/display_server.h"
 
+#include "harness/child_process.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -23,12 +25,7 @@ namespace {
 constexpr std::chrono::seconds kStartLimit{30};
 
 void stop(std::unique_ptr<QProcess>& process) {
-  if (!process || process->state() == QProcess::NotRunning) return;
-  process->terminate();
-  if (!process->waitForFinished(3000)) {
-    process->kill();
-    process->waitForFinished(3000);
-  }
+  if (process) endProcess(*process, std::chrono::seconds(3));
 }
 
 // Polls `ready` every 20 ms until it holds or the start limit passes.

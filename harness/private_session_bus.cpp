@@ -1,5 +1,7 @@
 #include "harness/private_session_bus.h"
 
+#include "harness/child_process.h"
+
 #include <QDir>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -75,12 +77,7 @@ PrivateSessionBus::PrivateSessionBus(const Options& options) {
 
 PrivateSessionBus::~PrivateSessionBus() {
   for (const QString& name : connections_) QDBusConnection::disconnectFromBus(name);
-  if (daemon_.state() == QProcess::NotRunning) return;
-  daemon_.terminate();
-  if (!daemon_.waitForFinished(5000)) {
-    daemon_.kill();
-    daemon_.waitForFinished(5000);
-  }
+  endProcess(daemon_);
 }
 
 QProcessEnvironment PrivateSessionBus::environment(QProcessEnvironment base) const {

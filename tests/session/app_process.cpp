@@ -1,5 +1,6 @@
 #include "tests/session/app_process.h"
 
+#include "harness/child_process.h"
 #include "tests/testkit/test_support.h"
 
 #include <QDir>
@@ -37,14 +38,7 @@ AppProcess::AppProcess(QProcessEnvironment environment, const QString& apiBase,
   process_.waitForStarted();
 }
 
-AppProcess::~AppProcess() {
-  if (process_.state() == QProcess::NotRunning) return;
-  process_.terminate();
-  if (!process_.waitForFinished(3000)) {
-    process_.kill();
-    process_.waitForFinished(3000);
-  }
-}
+AppProcess::~AppProcess() { endProcess(process_, std::chrono::seconds(3)); }
 
 bool AppProcess::waitForExit(std::chrono::milliseconds limit) {
   return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; },

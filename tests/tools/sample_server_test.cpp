@@ -1,5 +1,6 @@
 // Runs the built sample server as a child process and talks to it with a plain Qt client.
 
+#include "harness/child_process.h"
 #include "model/feed_decoder.h"
 #include "tests/testkit/test_support.h"
 
@@ -41,14 +42,7 @@ class SampleServer {
     process_.setArguments(std::move(arguments));
     process_.start();
   }
-  ~SampleServer() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
+  ~SampleServer() { endProcess(process_); }
 
   // The next line the server prints (the first is its address, once it listens); empty if it
   // ended or said nothing.
