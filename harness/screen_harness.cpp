@@ -242,7 +242,7 @@ bool inheritsClass(const QObject* object, const char* name) {
   return false;
 }
 
-bool moving(QObject* object) {
+bool onTheMove(QObject* object) {
   const auto is = [object](const char* name) { return inheritsClass(object, name); };
   if (is("QQuickStackView")) return object->property("busy").toBool();
   if (is("QQuickFlickable")) return object->property("moving").toBool();
@@ -262,13 +262,25 @@ bool moving(QObject* object) {
 
 }  // namespace
 
-bool ScreenHarness::still() {
+QString ScreenHarness::moving() {
   for (QQuickWindow* window : shownWindows()) {
     std::vector<QObject*> objects;
     collectObjects(window->contentItem(), objects);
-    if (std::any_of(objects.begin(), objects.end(), moving)) return false;
+    for (QObject* object : objects) {
+      if (!onTheMove(object)) continue;
+      QString what = QString::fromLatin1(object->metaObject()->className());
+      if (!object->objectName().isEmpty()) what += QLatin1Char(' ') + object->objectName();
+      if (const auto property = object->property("targetProperty").value<QQmlProperty>();
+          property.isValid()) {
+        what += QStringLiteral(" on %1 of %2 (%3, towards %4)")
+                    .arg(property.name(),
+                         QString::fromLatin1(property.object()->metaObject()->className()),
+                         property.read().toString(), object->property("targetValue").toString());
+      }
+      return what;
+    }
   }
-  return true;
+  return {};
 }
 
 bool ScreenHarness::settle(std::chrono::milliseconds limit) {

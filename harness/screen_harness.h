@@ -82,7 +82,10 @@ class ScreenHarness {
   // Whether nothing in the app's windows is on the move: no page being pushed or popped, no
   // sheet coming or going, no list scrolling, no animation or behaviour running (but endless
   // ones, a spinner's).
-  static bool still();
+  static bool still() { return moving().isEmpty(); }
+  // What keeps them from being still, for a test's failure message: the first object found on
+  // the move; empty when they are still.
+  static QString moving();
   // Processes events until the windows are still, then until each shown window has drawn a
   // frame after that, so that its items are laid out and its picture is the still one. False
   // when they were not by `limit`. It waits for what is already moving: after an input, wait

@@ -89,7 +89,11 @@ ScreenHarness& ScreenTest::open() {
 
 bool ScreenTest::waitIdle() {
   const bool idle = QTest::qWaitFor([this] { return !store().loading(); }, kWaitLimitMs);
-  return ScreenHarness::settle() && idle;
+  if (!ScreenHarness::settle()) {
+    ADD_FAILURE() << "the screens did not come to rest: " << ScreenHarness::moving().toStdString();
+    return false;
+  }
+  return idle;
 }
 
 int ScreenTest::feedRequests() const {
