@@ -260,6 +260,32 @@ bool onTheMove(QObject* object) {
   return false;
 }
 
+// Has each shown window draw a frame, polished, laid out and painted as it now stands; false
+// when one has not within `limitMs`.
+bool drawFrame(int limitMs) {
+  std::vector<QPointer<QQuickWindow>> windows;
+  std::vector<char> drawn;
+  std::vector<QMetaObject::Connection> connections;
+  for (QQuickWindow* window : shownWindows()) {
+    const std::size_t index = windows.size();
+    windows.emplace_back(window);
+    drawn.push_back(0);
+    connections.push_back(QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                                           [&drawn, index] { drawn[index] = 1; }));
+    window->update();
+  }
+  const bool all = QTest::qWaitFor(
+      [&] {
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+          if (windows[i] && !drawn[i]) return false;
+        }
+        return true;
+      },
+      limitMs);
+  for (const QMetaObject::Connection& connection : connections) QObject::disconnect(connection);
+  return all;
+}
+
 }  // namespace
 
 QString ScreenHarness::moving() {
@@ -285,29 +311,15 @@ QString ScreenHarness::moving() {
 
 bool ScreenHarness::settle(std::chrono::milliseconds limit) {
   const QDeadlineTimer deadline(limit);
-  if (!QTest::qWaitFor(still, static_cast<int>(limit.count()))) return false;
-  // A frame drawn after that: polished, laid out and painted as it now stands.
-  std::vector<QPointer<QQuickWindow>> windows;
-  std::vector<char> drawn;
-  std::vector<QMetaObject::Connection> connections;
-  for (QQuickWindow* window : shownWindows()) {
-    const std::size_t index = windows.size();
-    windows.emplace_back(window);
-    drawn.push_back(0);
-    connections.push_back(QObject::connect(window, &QQuickWindow::frameSwapped, window,
-                                           [&drawn, index] { drawn[index] = 1; }));
-    window->update();
-  }
-  const auto allDrawn = [&] {
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-      if (windows[i] && !drawn[i]) return false;
-    }
-    return true;
+  const auto remaining = [&] {
+    return static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));
   };
-  const bool settled =
-      QTest::qWaitFor(allDrawn, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-  for (const QMetaObject::Connection& connection : connections) QObject::disconnect(connection);
-  return settled;
+  // Two frames once still: the first lays out what came (a list's new rows), the second what
+  // that layout moved in turn (a header that grew with them).
+  for (int frame = 0; frame < 2; ++frame) {
+    if (!QTest::qWaitFor(still, remaining()) || !drawFrame(remaining())) return false;
+  }
+  return true;
 }
 
 QImage ScreenHarness::grab() { return window_ ? window_->grabWindow() : QImage(); }

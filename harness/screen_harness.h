@@ -86,8 +86,8 @@ class ScreenHarness {
   // What keeps them from being still, for a test's failure message: the first object found on
   // the move; empty when they are still.
   static QString moving();
-  // Processes events until the windows are still, then until each shown window has drawn a
-  // frame after that, so that its items are laid out and its picture is the still one. False
+  // Processes events until the windows are still, then until each shown window has drawn two
+  // frames after that, so that its items are laid out and its picture is the still one. False
   // when they were not by `limit`. It waits for what is already moving: after an input, wait
   // for the change it makes first.
   static bool settle(std::chrono::milliseconds limit = std::chrono::seconds(30));
