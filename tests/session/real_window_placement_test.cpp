@@ -122,7 +122,7 @@ TEST_P(NewWindowPlacementTest, EachNewWindowIsWholeOnTheScreenAndNotOverTheOneBe
     x11_.xdotool({GetParam() ? QStringLiteral("windowactivate") : QStringLiteral("windowfocus"),
                   QStringLiteral("--sync"), *first, QStringLiteral("key"),
                   QStringLiteral("ctrl+n")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windowsOf(app).size() == count; }, 15'000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowsOf(app).size() == count; }, kWaitLimitMs))
         << app.output().toStdString();
     x11_.settledScreenshot();
   }
