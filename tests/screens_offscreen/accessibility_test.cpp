@@ -480,7 +480,6 @@ TEST_F(AccessibilityTest, ARowNotYetBuiltIsReadAsItWillShow) {
   serveFeed(entries);
   openReadable();
   ASSERT_TRUE(waitIdle());
-  ScreenHarness::settle();
   QAccessibleInterface* list = findAccessible(
       QAccessible::queryAccessibleInterface(&screen().window()),
       [](QAccessibleInterface* object) { return object->role() == QAccessible::List; });
@@ -511,7 +510,6 @@ TEST_F(AccessibilityTest, ARefreshThatChangesNothingMovesNoFocus) {
   const AccessibilityEvents events;
   store().startRefresh();
   ASSERT_TRUE(waitIdle());
-  ScreenHarness::settle();
   EXPECT_EQ(events.linesOf(QAccessible::Focus).join(u'\n').toStdString(), "");
 }
 

@@ -40,7 +40,6 @@ TEST_P(DetailViewTest, ShowsTheHeaderAndOnlyTheSectionsThatHaveSomething) {
   serveFeed({c.entry});
   open();
   ASSERT_TRUE(waitIdle());
-  ScreenHarness::settle();
   ASSERT_TRUE(openEntry(QString::fromStdString(c.entry.id)));
 
   EXPECT_EQ(textOf(shown("barTitle")), c.barTitle);

@@ -40,7 +40,6 @@ class KeyboardTest : public ScreenTest {
     serveFeed(entries);
     open();
     ASSERT_TRUE(waitIdle());
-    ScreenHarness::settle();
   }
   void emptyList() {
     open();

@@ -158,7 +158,6 @@ class LargeTextLayoutTest : public ScreenTest,
     serveFeed(entries);
     openWindow();
     ASSERT_TRUE(waitIdle());
-    ScreenHarness::settle();
   }
   using ScreenTest::openEntry;
   using ScreenTest::openSettings;
@@ -233,7 +232,6 @@ TEST_P(BadgeEdgeTest, BadgesEndFlushWithTheTrailingEdge) {
   open();
   screen().window().setWidth(GetParam().windowWidth);
   ASSERT_TRUE(waitIdle());
-  ScreenHarness::settle();
   for (const char* id : {"both", "done", "problems"}) {
     SCOPED_TRACE(id);
     QQuickItem* row = rowFor(QString::fromLatin1(id));

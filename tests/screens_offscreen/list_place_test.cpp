@@ -46,7 +46,6 @@ class ListPlaceTest : public ScreenTest {
     serveFeed(eightDays());
     open();
     ASSERT_TRUE(waitIdle());
-    ScreenHarness::settle();
     list_ = shown("diaryList");
     // Some way down, with a row cut by the top of the list.
     screen().turnWheel(list_->mapToScene(QPointF(list_->width() / 2, list_->height() / 2)), -9);
@@ -70,7 +69,6 @@ class ListPlaceTest : public ScreenTest {
     serveFeed(feed);
     store().startRefresh();
     const bool idle = waitIdle();
-    ScreenHarness::settle();
     return idle && !store().hasError();
   }
 
@@ -101,7 +99,6 @@ TEST_F(ListPlaceTest, GoingBackFromAnEntryFindsTheListAsItWas) {
   // Coming back into view refreshes the list.
   ASSERT_TRUE(waitForRequests(requests + 1));
   ASSERT_TRUE(waitIdle());
-  ScreenHarness::settle();
   expectSamePlaces(before, inSight());
 }
 
@@ -112,7 +109,6 @@ TEST_F(ListPlaceTest, BecomingActiveAgainFindsTheListAsItWas) {
   screen().app().scenePhaseChanged(ScenePhase::Active);
   ASSERT_TRUE(waitForRequests(requests + 1));
   ASSERT_TRUE(waitIdle());
-  ScreenHarness::settle();
   expectSamePlaces(before, inSight());
 }
 

@@ -50,7 +50,6 @@ class LiveAppearanceTest : public ScreenTest {
     serveFeed({{"one", "wren", "2026-12-08", "标题", {"x"}, {"y"}, ""}});
     open();
     ASSERT_TRUE(waitIdle());
-    ScreenHarness::settle();
   }
 
   // The colour drawn at `item`'s point (x, y), in the window as it is now.

@@ -40,7 +40,6 @@ class LookTest : public ScreenTest {
     serveFeed(manyEntries());
     open();
     ASSERT_TRUE(waitIdle());
-    ScreenHarness::settle();
   }
 
   double scale() { return screen().window().devicePixelRatio(); }

@@ -23,7 +23,6 @@ class NavigationBarTest : public ScreenTest {
     serveFeed(entries);
     open();
     ASSERT_TRUE(waitIdle());
-    ScreenHarness::settle();
   }
 };
 

@@ -27,7 +27,6 @@ class NavigationTest : public ScreenTest {
     serveFeed(kEntries);
     open();
     ASSERT_TRUE(waitIdle());
-    ScreenHarness::settle();
   }
   bool waitForRoot() {
     const bool back = QTest::qWaitFor([this] { return rootShown(); }, kWaitLimitMs);

@@ -257,7 +257,6 @@ TEST_F(RootViewTest, AnEmptyDayHasItsHeadingGapFirstOrNot) {
     serveFeed(feed);
     store().startRefresh();
     EXPECT_TRUE(waitIdle());
-    ScreenHarness::settle();
     QQuickItem* row = rowFor(id);
     QQuickItem* title = shown("largeTitle");
     EXPECT_NE(row, nullptr);

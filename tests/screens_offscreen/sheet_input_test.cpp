@@ -36,7 +36,6 @@ class SheetInputTest : public ScreenTest {
     serveFeed(manyEntries());
     open();
     ASSERT_TRUE(waitIdle());
-    ScreenHarness::settle();
     ASSERT_TRUE(openEntry("e0"));
     serve(ScriptedReply::silence());
     screen().pressKey(Qt::Key_Escape);
