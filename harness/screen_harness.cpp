@@ -106,7 +106,7 @@ bool ScreenHarness::tap(QQuickItem* item) {
 
 void ScreenHarness::resize(QSize size) {
   window_->resize(size);
-  settle(std::chrono::milliseconds(100));
+  settle();
 }
 
 void ScreenHarness::tapAt(QPointF at, Pointer pointer) {
@@ -158,7 +158,8 @@ void ScreenHarness::turnWheel(QPointF at, int notches) {
     }();
     turn.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1);
     QGuiApplication::sendEvent(window_, &turn);
-    settle(std::chrono::milliseconds(30));
+    // Notch after notch, as a hand turns it.
+    QTest::qWait(30);
   }
 }
 
@@ -309,8 +310,8 @@ QString ScreenHarness::moving() {
   return {};
 }
 
-bool ScreenHarness::settle(std::chrono::milliseconds limit) {
-  const QDeadlineTimer deadline(limit);
+bool ScreenHarness::settle() {
+  const QDeadlineTimer deadline(std::chrono::seconds(30));
   const auto remaining = [&] {
     return static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));
   };

@@ -88,9 +88,9 @@ class ScreenHarness {
   static QString moving();
   // Processes events until the windows are still, then until each shown window has drawn two
   // frames after that, so that its items are laid out and its picture is the still one. False
-  // when they were not by `limit`. It waits for what is already moving: after an input, wait
-  // for the change it makes first.
-  static bool settle(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // when they were not within 30 s, which only a failing test waits out. It waits for what is
+  // already moving: after an input, wait for the change it makes first.
+  static bool settle();
 
   QImage grab();
 
