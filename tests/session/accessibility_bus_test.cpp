@@ -145,6 +145,12 @@ TEST_F(AccessibilityBusTest, PressActionsDoWhatAClickDoes) {
 // go with it (Qt Quick shows an item for an instant as a Loader lets it go, and a reader spoke
 // it, empty: "通知").
 TEST_F(AccessibilityBusTest, NotificationsAreHeardOnceAndNeverEmpty) {
+  if (underEmulation()) {
+    GTEST_SKIP() << "with the sheet up, the address field's caret blinks and the window is "
+                    "drawn again every half second, which under emulation takes the app a "
+                    "quarter of a second of the processor each time: it is never quiet for the "
+                    "half second by which the test knows that the reader has heard all it sent";
+  }
   ASSERT_TRUE(reader_->listen(QStringLiteral("object:state-changed:showing")));
   ASSERT_TRUE(waitForTree([&](const AtspiNode& root) {
     return findNode(root, QStringLiteral("heading"), QStringLiteral("1月4日 星期四")) != nullptr;
