@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -156,8 +158,20 @@ class HairlineTest : public LookTest {
 
 TEST_F(HairlineTest, TheListsRowSeparatorsAreWholeDevicePixels) {
   openListing();
+  // A row the list is still making has no size yet, and the rows below it are not yet where
+  // they go: on a slow machine (an emulated one) the list may not have made them all by now.
+  std::vector<QQuickItem*> lines;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        lines = linesInSight("rowSeparator");
+        return lines.size() >= 5 && std::all_of(lines.begin(), lines.end(), [](QQuickItem* line) {
+                 return line->height() > 0;
+               });
+      },
+      kWaitLimitMs));
+  ScreenHarness::settle();
   takeShot();
-  const std::vector<QQuickItem*> lines = linesInSight("rowSeparator");
+  lines = linesInSight("rowSeparator");
   ASSERT_GE(lines.size(), 5u);
   for (QQuickItem* line : lines) expectWholePixels(line);
 }
