@@ -84,8 +84,10 @@ SheetContent {
                                     selectByMouse: true
                                     // Only while it is being edited does the field follow
                                     // its cursor; otherwise it shows where the address
-                                    // starts, scheme and host first.
+                                    // starts, scheme and host first. Qt takes the scroll
+                                    // back when the focus leaves but does not draw it.
                                     autoScroll: activeFocus
+                                    onActiveFocusChanged: if (!activeFocus) ensureVisible(0)
                                     inputMethodHints: Qt.ImhUrlCharactersOnly
                                                       | Qt.ImhNoAutoUppercase
                                                       | Qt.ImhNoPredictiveText

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSettings>
@@ -136,11 +137,19 @@ TEST_F(SettingsViewTest, AnUnfocusedFieldShowsTheStartOfALongAddress) {
                               Q_ARG(int, 0));
     return first.x() - field->property("leftPadding").toReal();
   };
+  // What the field draws of the address's start: the leading part of its text.
+  const auto drawnStart = [&] {
+    ScreenHarness::settle();
+    const qreal scale = screen().window().devicePixelRatio();
+    const QRectF place = field->mapRectToScene(QRectF(0, 0, field->width() / 3, field->height()));
+    return screen().grab().copy(QRectF(place.topLeft() * scale, place.size() * scale).toRect());
+  };
   // The sheet opens with the focus in the field; once the focus has left it, its start shows.
   ScreenHarness::settle();
   screen().pressKey(Qt::Key_Tab);
   ASSERT_FALSE(field->hasActiveFocus());
   EXPECT_NEAR(start(), 0, 0.5);
+  const QImage startShown = drawnStart();
 
   screen().tap(field);
   screen().pressKey(Qt::Key_End);
@@ -150,6 +159,8 @@ TEST_F(SettingsViewTest, AnUnfocusedFieldShowsTheStartOfALongAddress) {
   screen().pressKey(Qt::Key_Tab);
   ASSERT_FALSE(field->hasActiveFocus());
   EXPECT_NEAR(start(), 0, 0.5);
+  // Drawn so too, not only placed: Qt's field takes its scroll back without drawing anew.
+  EXPECT_TRUE(drawnStart() == startShown);
 }
 
 TEST_F(SettingsViewTest, PressingTestWhileARefreshRunsMakesOneRequest) {
