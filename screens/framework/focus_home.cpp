@@ -1,6 +1,7 @@
 #include "screens/framework/focus_home.h"
 
 #include "screens/framework/item_accessible.h"
+#include "screens/framework/window_follower.h"
 
 #include <QQuickWindow>
 #include <QTimer>
@@ -31,9 +32,8 @@ void FocusHome::setScope(QQuickItem* scope) {
   QObject::disconnect(windowConnection_);
   scope_ = scope;
   if (scope_) {
-    windowConnection_ = connect(scope_, &QQuickItem::windowChanged, this,
-                                [this](QQuickWindow* window) { watch(window); });
-    watch(scope_->window());
+    windowConnection_ =
+        followWindowOf(scope_, this, [this](QQuickWindow* window) { watch(window); });
   }
   emit scopeChanged();
 }
