@@ -8,13 +8,11 @@
 // Crashes, hangs and leaks are the sanitizers' and libFuzzer's to catch; a broken promise here
 // aborts.
 
+#include "harness/icu_forms.h"
 #include "model/diary_entry.h"
 #include "model/feed_decoder.h"
 #include "model/feed_encoder.h"
 #include "model/json/dom_feed_decoder.h"
-
-#include <unicode/normalizer2.h>
-#include <unicode/stringpiece.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -41,24 +39,11 @@ bool isOneLine(const QString& text) {
   return true;
 }
 
-bool inNfc(DiaryText text) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  const bool normalized = nfc->isNormalizedUTF8(
-      icu::StringPiece(text.utf8().data(), static_cast<int32_t>(text.size())), status);
-  return U_SUCCESS(status) && normalized;
-}
-
 // Every text of `entry` has the form that ICU finds.
 void checkForms(const DiaryEntry& entry) {
-  const auto check = [](DiaryText text) {
-    if ((text.form() == TextForm::Nfc) != inNfc(text)) broken("a text has ICU's form");
-  };
-  for (const DiaryText text :
-       {entry.id(), entry.author(), entry.date(), entry.title(), entry.body()})
-    check(text);
-  for (const DiaryText text : entry.done()) check(text);
-  for (const DiaryText text : entry.problems()) check(text);
+  for (const DiaryText text : textsOf(entry)) {
+    if (text.form() != icuFormOf(text.utf8())) broken("a text has ICU's form");
+  }
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 // thorough decoder then answers), never accept more.
 
 #include "harness/feed_generator.h"
+#include "harness/icu_forms.h"
 #include "model/feed_decoder.h"
 #include "model/json/dom_feed_decoder.h"
 #include "model/json/feed_walk.h"
 #include "tests/testkit/test_support.h"
 
 #include <simdjson.h>
-#include <unicode/normalizer2.h>
-#include <unicode/stringpiece.h>
 
 #include <QDir>
 #include <QFile>
@@ -25,24 +24,11 @@
 namespace quillnest {
 namespace {
 
-// Whether ICU finds `text` in NFC: what the decoders' forms, told 16 bytes at a time by this
-// processor's kernels (SSE2 or NEON), must say.
-bool inNfc(DiaryText text) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  const bool normalized = nfc->isNormalizedUTF8(
-      icu::StringPiece(text.utf8().data(), static_cast<int32_t>(text.size())), status);
-  return U_SUCCESS(status) && normalized;
-}
-
-// The first text of `entry` whose form is not ICU's, or none.
+// The first text of `entry` whose form, told 16 bytes at a time by this processor's kernels
+// (SSE2 or NEON), is not ICU's, or none.
 std::optional<DiaryText> textOfWrongForm(const DiaryEntry& entry) {
-  std::vector<DiaryText> texts = {entry.id(), entry.author(), entry.date(), entry.title(),
-                                  entry.body()};
-  texts.insert(texts.end(), entry.done().begin(), entry.done().end());
-  texts.insert(texts.end(), entry.problems().begin(), entry.problems().end());
-  for (const DiaryText text : texts) {
-    if ((text.form() == TextForm::Nfc) != inNfc(text)) return text;
+  for (const DiaryText text : textsOf(entry)) {
+    if (text.form() != icuFormOf(text.utf8())) return text;
   }
   return std::nullopt;
 }

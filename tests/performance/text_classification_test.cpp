@@ -2,11 +2,9 @@
 // be inert); its answer must always be ICU's own.
 
 #include "model/json/text_classification.h"
+#include "harness/icu_forms.h"
 #include "model/diary_text.h"
 #include "model/json/json_string_scan.h"
-
-#include <unicode/normalizer2.h>
-#include <unicode/stringpiece.h>
 
 #include <gtest/gtest.h>
 
@@ -18,14 +16,6 @@
 
 namespace quillnest {
 namespace {
-
-TextForm icuForm(const std::string& utf8) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  const bool normalized = nfc->isNormalizedUTF8(
-      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())), status);
-  return U_SUCCESS(status) && normalized ? TextForm::Nfc : TextForm::Other;
-}
 
 std::string utf8Of(char32_t c) { return QString::fromUcs4(&c, 1).toStdString(); }
 
@@ -54,7 +44,7 @@ TEST(TextClassification, AgreesWithIcuOnMixedTexts) {
       text += utf8Of(next() % 12 == 0 ? unusual[next() % unusual.size()]
                                       : common[next() % common.size()]);
     }
-    ASSERT_EQ(classifyText(text), icuForm(text)) << text;
+    ASSERT_EQ(classifyText(text), icuFormOf(text)) << text;
   }
 }
 
@@ -74,7 +64,7 @@ TEST(TextClassification, SeesChangingSequencesAtEveryPlace) {
       for (std::size_t i = 0; i < before; ++i)
         text += i % 3 == 0 ? "\uff0c" : i % 3 == 1 ? "中" : "\u3002";
       text += sequence + "中文中文中文中文\U0001F41F";
-      ASSERT_EQ(icuForm(text), TextForm::Other) << text;
+      ASSERT_EQ(icuFormOf(text), TextForm::Other) << text;
       EXPECT_EQ(classifyText(text), TextForm::Other) << before << ": " << text;
     }
   }
