@@ -42,12 +42,21 @@ DiaryStore* QuillnestApp::makeStore() {
 }
 
 bool QuillnestApp::buildScene(QGuiApplication& application, QQmlApplicationEngine& engine) {
+  prepareScene(engine);
+  return showScene(application);
+}
+
+void QuillnestApp::prepareScene(QQmlApplicationEngine& engine) {
   addScreensImportPath(engine);
   keyRepeats_ = std::make_unique<KeyRepeats>();
   provideDiaryStore(engine, [this] { return makeStore(); });
   windows_ =
       new WindowGroup(engine, QUrl(QStringLiteral("qrc:/Quillnest/Scene/QuillnestWindow.qml")));
-  if (windows_->openWindow() == nullptr) return false;
+  windows_->prepareWindow();
+}
+
+bool QuillnestApp::showScene(QGuiApplication& application) {
+  if (windows_ == nullptr || windows_->openWindow() == nullptr) return false;
   phases_ = std::make_unique<ScenePhaseObserver>(
       application, [this](ScenePhase phase) { scenePhaseChanged(phase); });
   return true;
@@ -80,19 +89,26 @@ int QuillnestApp::run(int argc, char** argv) {
   application.setOrganizationName(QString::fromUtf16(kAppName));
   application.setApplicationName(QString::fromUtf16(kAppName));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
-  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(kAppId)));
+
+  // The window's QML loads on the engine's own thread while this one settles the instance,
+  // the icon, the look and the appearance: the first window then waits only for what is left.
+  QQmlApplicationEngine engine;
+  prepareScene(engine);
 
   // One instance per desktop session keeps every window over the one store: a second start
   // hands its launch to the first and ends here.
   DesktopActivation instance(QDBusConnection::sessionBus(), QString::fromLatin1(kAppId),
                              [this](const ActivationRequest& request) { activated(request); });
-  if (instance.claim(launch) == DesktopActivation::Outcome::Forwarded) return 0;
+  if (instance.claim(launch) == DesktopActivation::Outcome::Forwarded) {
+    delete windows_.data();  // and the load with it, while the engine is still there
+    return 0;
+  }
 
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(kAppId)));
   const AppLook look(application);
   const DesktopAppearance desktop(Appearance::shared(), QDBusConnection::sessionBus());
 
-  QQmlApplicationEngine engine;
-  if (!buildScene(application, engine)) return 1;
+  if (!showScene(application)) return 1;
   const int status = application.exec();
   phases_.reset();
   return status;

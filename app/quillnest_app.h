@@ -41,6 +41,11 @@ class QuillnestApp {
   // screen that reads it) and attaches the activation handler to `application`. False when
   // the window could not be built.
   bool buildScene(QGuiApplication& application, QQmlApplicationEngine& engine);
+  // buildScene() in two halves, for a caller with other work to do in between: the first
+  // starts loading the window's QML on the engine's loading thread and returns at once; the
+  // second builds the window from it. The second must follow the first before the engine goes.
+  void prepareScene(QQmlApplicationEngine& engine);
+  bool showScene(QGuiApplication& application);
 
   // The one store; null until the window's content has been built.
   DiaryStore* store() const { return store_.get(); }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QJSEngine>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QTimer>
 
 #include <utility>
@@ -14,9 +15,19 @@ WindowGroup::WindowGroup(QQmlApplicationEngine& engine, QUrl window)
   engine_.setInitialProperties({{QStringLiteral("windowGroup"), QVariant::fromValue(this)}});
 }
 
+WindowGroup::~WindowGroup() = default;
+
+void WindowGroup::prepareWindow() {
+  if (!preparing_) {
+    preparing_ = std::make_unique<QQmlComponent>(&engine_, url_, QQmlComponent::Asynchronous);
+  }
+}
+
 QQuickWindow* WindowGroup::openWindow() {
   QObject* newest = engine_.rootObjects().isEmpty() ? nullptr : engine_.rootObjects().last();
+  // Loading a file that is still loading waits for that load rather than starting another.
   engine_.load(url_);
+  preparing_.reset();
   const QList<QObject*> roots = engine_.rootObjects();
   if (roots.isEmpty() || roots.last() == newest) return nullptr;
   auto* window = qobject_cast<QQuickWindow*>(roots.last());

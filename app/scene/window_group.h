@@ -11,9 +11,11 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <vector>
 
 class QQmlApplicationEngine;
+class QQmlComponent;
 
 namespace quillnest {
 
@@ -27,6 +29,13 @@ class WindowGroup : public QObject {
   // property `windowGroup`, which is given this group. The group is a child of `engine`.
   WindowGroup(QQmlApplicationEngine& engine, QUrl window);
 
+  ~WindowGroup() override;
+
+  // Starts loading the window's QML on the engine's loading thread and returns at once, so
+  // that this thread can do other work meanwhile; the next openWindow() waits for what is left
+  // of the load. Once this is called, the group must open a window, or be deleted, before the
+  // engine goes.
+  void prepareWindow();
   // Opens one more window; null when it could not be built.
   Q_INVOKABLE QQuickWindow* openWindow();
   // The open windows, in the order they were opened.
@@ -40,6 +49,7 @@ class WindowGroup : public QObject {
 
   QQmlApplicationEngine& engine_;
   QUrl url_;
+  std::unique_ptr<QQmlComponent> preparing_;  // the window's QML loading, until a window opens
   std::vector<QPointer<QQuickWindow>> windows_;
 };
 
