@@ -1,5 +1,6 @@
 #include "screens/diary_list_model.h"
 
+#include "platform/memory/release_elsewhere.h"
 #include "platform/runtime/task.h"
 #include "screens/day_section.h"
 #include "screens/diary_formatter.h"
@@ -188,11 +189,11 @@ void DiaryListModel::releaseAfterNextFrame(std::vector<Row> rows, std::vector<Di
   if (rows.empty() && entries.empty()) return;
   // The previous rows and entries often hold the last references to the previous feed, and
   // letting a large one go (its storage and its body handed back to the system) takes a while:
-  // not before the new rows' first frame, which is due by then. They go with the model should
-  // it go first.
+  // on a worker thread, once the new rows' first frame, which is due by then, has been drawn.
+  // They go with the model should it go first.
   auto previous = std::make_shared<std::pair<std::vector<Row>, std::vector<DiaryEntry>>>(
       std::move(rows), std::move(entries));
-  runAfterPendingEvents(this, [previous] { *previous = {}; });
+  runAfterPendingEvents(this, [previous] { releaseValueElsewhere(std::move(*previous)); });
 }
 
 const DiaryListModel::Row& DiaryListModel::rowAt(std::size_t row) const {

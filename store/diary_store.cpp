@@ -1,6 +1,7 @@
 #include "store/diary_store.h"
 
 #include "model/feed_decoder.h"
+#include "platform/memory/release_elsewhere.h"
 #include "platform/network/url_rule.h"
 
 #include <QPointer>
@@ -92,8 +93,10 @@ void DiaryStore::setError(std::optional<QString> error) {
 
 void DiaryStore::setEntries(std::vector<DiaryEntry> entries) {
   emit objectWillChange();
-  entries_ = std::move(entries);
+  std::vector<DiaryEntry> previous = std::exchange(entries_, std::move(entries));
   emit entriesChanged();
+  // They may hold the last references to the previous feed, whose release takes a while.
+  releaseValueElsewhere(std::move(previous));
 }
 
 void DiaryStore::setLastUpdated(QDateTime time) {

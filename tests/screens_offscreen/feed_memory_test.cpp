@@ -5,6 +5,7 @@
 
 #include "harness/feed_generator.h"
 #include "harness/process_usage.h"
+#include "platform/memory/release_elsewhere.h"
 #include "tests/screens_offscreen/screen_test.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@ constexpr int kRefreshes = 5;
 // The resident size of this process in bytes. The allocator works as in the app (the program's
 // main sets the app's allocation policy): what it keeps of freed feeds counts, as it does there.
 std::size_t ownResidentBytes() {
+  // What is being let go of on a worker thread goes first.
+  waitForReleases();
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer keeps freed blocks in quarantine; let them go first.
   __sanitizer_purge_allocator();
