@@ -1,6 +1,6 @@
 # The platform's sources by concern, relative to platform/: one list for each library of
 # platform/CMakeLists.txt, which the fuzzers' own build takes too, so the two cannot drift apart.
-set(QUILLNEST_RUNTIME_SOURCES runtime/mailbox.cpp)
+set(QUILLNEST_RUNTIME_SOURCES runtime/mailbox.cpp runtime/worker_thread.cpp)
 set(QUILLNEST_SETTINGS_SOURCES settings/user_defaults.cpp)
 set(QUILLNEST_MEMORY_SOURCES memory/allocation_policy.cpp memory/release_elsewhere.cpp)
 set(QUILLNEST_NETWORK_SOURCES

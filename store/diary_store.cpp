@@ -3,12 +3,23 @@
 #include "model/feed_decoder.h"
 #include "platform/memory/release_elsewhere.h"
 #include "platform/network/url_rule.h"
+#include "platform/runtime/worker_thread.h"
 
 #include <QPointer>
 
+#include <memory>
 #include <utility>
 
 namespace quillnest {
+namespace {
+
+// A body on its way to the worker thread, and what it gave on its way back.
+struct Decoding {
+  QByteArray body;
+  FeedDecodeResult result;
+};
+
+}  // namespace
 
 // The answer's body is decoded where it lies, even while the cache's writer still shares it.
 static_assert(HttpAnswer::kRoomAfterBody >= kFeedBodyReadAhead);
@@ -55,21 +66,30 @@ Task<void> DiaryStore::refresh() {
     co_return;
   }
 
-  // The entries keep the body: most of their texts stay where they are in it.
-  FeedDecodeResult decoded = decodeFeedBody(std::move(answer.body));
+  // Decoding and sorting a large feed take a while (some 60 ms for 100,000 entries): the
+  // worker thread does them, and the window goes on drawing. Nothing is assigned until they
+  // are done, and a refresh started meanwhile still ends at once. The entries keep the body:
+  // most of their texts stay where they are in it. What they share with other holders (the
+  // body with the cache's writer, later the entries with the screens) is counted atomically.
+  auto decoding = std::make_shared<Decoding>();
+  decoding->body = std::move(answer.body);
+  // By reference, as suspendWithControl() asks.
+  co_await suspendWithControl([&decoding](const TaskHandle&, auto resume) {
+    runOnWorkerThread([decoding, resume] {
+      decoding->result = decodeFeedBody(std::move(decoding->body));
+      if (auto* response = std::get_if<DiaryResponse>(&decoding->result)) {
+        sortNewestDayFirst(response->entries);
+      }
+      resume();
+    });
+  });
+  FeedDecodeResult decoded = std::move(decoding->result);
+  if (!alive) co_return;
   if (auto* decodeFailure = std::get_if<FeedDecodeFailure>(&decoded)) {
     fail(QStringLiteral("连不上：") + decodeFailure->description);
     co_return;
   }
-  std::vector<DiaryEntry> entries = std::move(std::get<DiaryResponse>(decoded).entries);
-  sortNewestDayFirst(entries);
-  // Decoding and sorting a large feed hold the main thread for a while: the window draws the
-  // frame that came due meanwhile before the screens take the new entries and build their
-  // rows, which they then draw in a frame of their own. Nothing is assigned until then, and a
-  // refresh started meanwhile still ends at once.
-  co_await afterPendingEvents();
-  if (!alive) co_return;
-  setEntries(std::move(entries));
+  setEntries(std::move(std::get<DiaryResponse>(decoded).entries));
   setLastUpdated(QDateTime::currentDateTime());
   setLoading(false);
 }

@@ -257,6 +257,9 @@ inline detail::CurrentControlAwaiter currentTaskControl() { return {}; }
 // Awaitable that hands the awaiting task's control to `body`, for leaf operations (a network
 // request, a timer) that must install a cancel hook. `body(control, resume)` starts the
 // operation and arranges for `resume()` to be called once, on any thread, when it is over.
+// `body` should hold references only, and copy what the operation keeps into the operation
+// itself: with GCC 12, a std::shared_ptr that `body` held by value was found (under ASan) to
+// have let go of its object before the task resumed, its count short by one.
 namespace detail {
 template <class Start>
 struct ControlAwaiter {
