@@ -295,20 +295,4 @@ void runAfterPendingEvents(const QObject* context, Work work) {
   QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, context, std::move(work));
 }
 
-// Awaitable that lets the event loop handle everything that is due, as above, before the
-// awaiting task goes on: between two long pieces of work on the main thread, so that the
-// window is drawn in between rather than after both. Not interrupted by a cancellation: it
-// ends a moment later anyway.
-namespace detail {
-struct PendingEventsAwaiter {
-  bool await_ready() noexcept { return QCoreApplication::instance() == nullptr; }
-  void await_suspend(std::coroutine_handle<> handle) {
-    runAfterPendingEvents(QCoreApplication::instance(), [handle] { handle.resume(); });
-  }
-  void await_resume() noexcept {}
-};
-}  // namespace detail
-
-inline detail::PendingEventsAwaiter afterPendingEvents() { return {}; }
-
 }  // namespace quillnest

@@ -151,25 +151,24 @@ TEST(MainTask, ResumesOnTheMainThreadWhenFinishedElsewhere) {
   EXPECT_EQ(resumedOn, QCoreApplication::instance()->thread());
 }
 
-// A task that has held the main thread for a while lets everything that came due meanwhile
-// run before it goes on: a timer that expired (as a window's next frame does) and what was
-// posted. Without the turn, it would go on at once.
-TEST(MainTask, AfterPendingEventsLetsWhatCameDueRunFirst) {
+// Work put off after the main thread was held for a while comes after everything that came
+// due meanwhile: a timer that expired (as a window's next frame does) and what was posted.
+TEST(MainThread, WorkAfterPendingEventsComesAfterWhatCameDue) {
   std::vector<std::string> order;
   QTimer::singleShot(2ms, Qt::PreciseTimer, [&] { order.push_back("timer"); });
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [&] { order.push_back("posted"); }, Qt::QueuedConnection);
-  auto body = [&]() -> Task<void> {
-    // Long work on the main thread, during which the timer comes due.
-    const auto until = std::chrono::steady_clock::now() + 10ms;
-    while (std::chrono::steady_clock::now() < until) {
-    }
-    co_await afterPendingEvents();
+  // Long work on the main thread, during which the timer comes due.
+  const auto until = std::chrono::steady_clock::now() + 10ms;
+  while (std::chrono::steady_clock::now() < until) {
+  }
+  bool done = false;
+  runAfterPendingEvents(QCoreApplication::instance(), [&] {
     order.push_back("task");
-  };
-  const TaskHandle handle = body().start();
+    done = true;
+  });
   EXPECT_TRUE(order.empty());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isFinished(); }, testing::kWaitLimitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, testing::kWaitLimitMs));
   ASSERT_EQ(order.size(), 3u);
   EXPECT_EQ(order.back(), "task");
 }
