@@ -1,47 +1,25 @@
 #include "platform/memory/release_elsewhere.h"
 
-#include <QCoreApplication>
-#include <QThreadPool>
+#include "platform/runtime/worker_thread.h"
 
-#include <condition_variable>
-#include <mutex>
+#include <QCoreApplication>
+
+#include <future>
 
 namespace quillnest {
-namespace {
-
-// How many releases are under way. Never destroyed: one may end while the process exits.
-struct Releases {
-  std::mutex mutex;
-  std::condition_variable allDone;
-  int underWay = 0;
-};
-
-Releases& releases() {
-  static auto* const state = new Releases();
-  return *state;
-}
-
-}  // namespace
 
 void releaseElsewhere(std::shared_ptr<const void> held) {
   if (!held || QCoreApplication::instance() == nullptr) return;
-  Releases& state = releases();
-  {
-    const std::lock_guard lock(state.mutex);
-    ++state.underWay;
-  }
-  // Qt's own pool, which the application waits for as it ends.
-  QThreadPool::globalInstance()->start([held = std::move(held), &state]() mutable {
-    held.reset();
-    const std::lock_guard lock(state.mutex);
-    if (--state.underWay == 0) state.allDone.notify_all();
-  });
+  runOnWorkerThread([held = std::move(held)]() mutable { held.reset(); });
 }
 
 void waitForReleases() {
-  Releases& state = releases();
-  std::unique_lock lock(state.mutex);
-  state.allDone.wait(lock, [&state] { return state.underWay == 0; });
+  if (QCoreApplication::instance() == nullptr) return;
+  // The worker runs its jobs in order: once this one has run, so have the releases before it.
+  std::promise<void> reached;
+  std::future<void> done = reached.get_future();
+  runOnWorkerThread([&reached] { reached.set_value(); });
+  done.wait();
 }
 
 }  // namespace quillnest

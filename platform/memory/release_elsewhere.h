@@ -13,8 +13,8 @@
 
 namespace quillnest {
 
-// Lets go of `held` on a worker thread; in place when there is no application (and so no
-// worker) to do it.
+// Lets go of `held` on the worker thread (platform/runtime/worker_thread.h), after what it was
+// handed before; in place when there is no application.
 void releaseElsewhere(std::shared_ptr<const void> held);
 
 template <class T>
