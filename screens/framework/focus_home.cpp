@@ -28,14 +28,10 @@ bool isControl(const QQuickItem* item) {
 FocusHome::FocusHome(QObject* parent) : QObject(parent) {}
 
 void FocusHome::setScope(QQuickItem* scope) {
-  if (scope == scope_) return;
-  QObject::disconnect(windowConnection_);
-  scope_ = scope;
-  if (scope_) {
-    windowConnection_ =
-        followWindowOf(scope_, this, [this](QQuickWindow* window) { watch(window); });
+  if (followScope(scope_, windowConnection_, scope, this,
+                  [this](QQuickWindow* window) { watch(window); })) {
+    emit scopeChanged();
   }
-  emit scopeChanged();
 }
 
 void FocusHome::watch(QQuickWindow* window) {

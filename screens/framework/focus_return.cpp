@@ -10,14 +10,10 @@ namespace quillnest {
 FocusReturn::FocusReturn(QObject* parent) : QObject(parent) {}
 
 void FocusReturn::setScope(QQuickItem* scope) {
-  if (scope == scope_) return;
-  QObject::disconnect(windowConnection_);
-  scope_ = scope;
-  if (scope_) {
-    windowConnection_ =
-        followWindowOf(scope_, this, [this](QQuickWindow* window) { watch(window); });
+  if (followScope(scope_, windowConnection_, scope, this,
+                  [this](QQuickWindow* window) { watch(window); })) {
+    emit scopeChanged();
   }
-  emit scopeChanged();
 }
 
 void FocusReturn::watch(QQuickWindow* window) {

@@ -4,6 +4,7 @@
 // `context` lives and the returned connection is not disconnected.
 
 #include <QObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -17,6 +18,19 @@ QMetaObject::Connection followWindowOf(QQuickItem* item, QObject* context, OnWin
       QObject::connect(item, &QQuickItem::windowChanged, context, onWindow);
   std::move(onWindow)(item->window());
   return connection;
+}
+
+// An object's `scope` property over an item whose window it follows: points `scope` at `item`,
+// follows the new item's window with `onWindow` in place of the old one's, and says whether it
+// changed.
+template <class OnWindow>
+bool followScope(QPointer<QQuickItem>& scope, QMetaObject::Connection& following, QQuickItem* item,
+                 QObject* context, OnWindow onWindow) {
+  if (item == scope) return false;
+  QObject::disconnect(following);
+  scope = item;
+  if (scope) following = followWindowOf(scope, context, std::move(onWindow));
+  return true;
 }
 
 }  // namespace quillnest
